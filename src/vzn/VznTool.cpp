@@ -1,0 +1,303 @@
+#include "VznTool.h"
+
+#include "Dictionary.h"
+#include "DictionaryError.h"
+#include "JsonText.h"
+#include "LineList.h"
+#include "LowerCase.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The synopsis alone goes with a usage error; --help shows all of it.
+const char synopsisText[] = R"(Usage: vzn check [--json] FILE...
+       vzn lookup [--pieces] [--json] FILE WORD
+       vzn list [--json] FILE
+       vzn --help
+)";
+
+const char detailsText[] = R"(
+Checks Vyaznoslov dictionary files (.vzn) and looks words up in them exactly as
+the desktop program does. Arguments, file contents shown and output are UTF-8.
+
+Commands:
+  check   Load each FILE on its own. Prints "FILE: version V, N words" on
+          standard output for a good file; for a bad one prints the error
+          message and the file name in parentheses on standard error.
+  lookup  Lower-case WORD as the program does, then print the meaning the
+          dictionary gives for it as "word - meaning", one item per line.
+  list    Print every entry of the dictionary as "word - meaning", one per
+          line, in the dictionary's order.
+
+Options:
+  --pieces    lookup: also print the meanings of every shorter piece of WORD.
+  --json      check: one JSON object per file and line,
+                {"file": F, "ok": true, "version": V, "words": N} or
+                {"file": F, "ok": false, "error": MESSAGE};
+              lookup: one JSON array of the items;
+              list: one JSON array holding the whole listing as one item.
+              Line breaks inside items stay "\r\n"; a lone surrogate is
+              written as a \uXXXX escape.
+  --          End of options, for a WORD that begins with "-".
+  -h, --help  Show this text.
+
+Exit status:
+  0  success
+  1  a dictionary file is missing or malformed
+  2  wrong usage
+  3  a file exists but cannot be read; when check meets both this and
+     status 1, it exits with 3
+  4  standard output could not be written
+)";
+
+// Plain output shows the "\r\n" that joins the lines of a translation as an ordinary line break.
+void appendPlainText(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.append(text.toUtf8());
+    char* const data = out.data();
+    qsizetype kept = start;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        if (data[i] == '\r' && i + 1 < out.size() && data[i + 1] == '\n')
+            continue;
+        data[kept++] = data[i];
+    }
+    out.truncate(kept);
+}
+
+// Prints each item as it arrives, so a long lookup never piles up in memory. The engine clears
+// the list before its first item, when nothing has been printed yet.
+class PlainItemPrinter final : public LineList {
+public:
+    PlainItemPrinter(QIODevice& out, bool endEachItem) : out_(out), endEachItem_(endEachItem) {}
+
+    void Clear() override {}
+    void Add(const QString& item) override
+    {
+        buffer_.clear();
+        appendPlainText(buffer_, item);
+        if (endEachItem_)
+            buffer_.append('\n');
+        out_.write(buffer_);
+    }
+
+private:
+    QIODevice& out_;
+    bool endEachItem_;
+    QByteArray buffer_;
+};
+
+class JsonItemPrinter final : public LineList {
+public:
+    explicit JsonItemPrinter(QIODevice& out) : out_(out) {}
+
+    void Clear() override {}
+    void Add(const QString& item) override
+    {
+        buffer_ = first_ ? QByteArrayLiteral("[") : QByteArrayLiteral(", ");
+        first_ = false;
+        appendJsonString(buffer_, item);
+        out_.write(buffer_);
+    }
+    void finish() { out_.write(first_ ? "[]\n" : "]\n"); }
+
+private:
+    QIODevice& out_;
+    bool first_ = true;
+    QByteArray buffer_;
+};
+
+struct LoadFailure {
+    int status;
+    QString message;
+};
+
+std::optional<LoadFailure> loadDictionary(Dictionary& dictionary, const QString& fileName)
+{
+    try {
+        dictionary.Load(fileName);
+    } catch (const DictionaryError& error) {
+        return LoadFailure{VznDictionaryFailed, error.message()};
+    } catch (const FileReadError& error) {
+        return LoadFailure{VznFileUnreadable, error.message()};
+    }
+    return std::nullopt;
+}
+
+class VznRun {
+public:
+    VznRun(QIODevice& out, QIODevice& err) : out_(out), err_(err) {}
+
+    int run(const QStringList& arguments)
+    {
+        if (arguments.isEmpty())
+            return wrongUsage(QStringLiteral("no command given"));
+        const QString& command = arguments.first();
+        if (command == u"--help" || command == u"-h") {
+            writeUsage();
+            return VznSuccess;
+        }
+        if (command == u"check")
+            return runCommand(arguments, false, &VznRun::check);
+        if (command == u"lookup")
+            return runCommand(arguments, true, &VznRun::lookup);
+        if (command == u"list")
+            return runCommand(arguments, false, &VznRun::list);
+        return wrongUsage(QStringLiteral("unknown command '%1'").arg(command));
+    }
+
+private:
+    struct Options {
+        bool json = false;
+        bool pieces = false;
+    };
+    using Command = int (VznRun::*)(const QStringList& positional, const Options& options);
+
+    int runCommand(const QStringList& arguments, bool takesPieces, Command command)
+    {
+        const QCommandLineOption json(QStringLiteral("json"));
+        const QCommandLineOption pieces(QStringLiteral("pieces"));
+        const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+        QCommandLineParser parser;
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(json);
+        parser.addOption(help);
+        if (takesPieces)
+            parser.addOption(pieces);
+        // The parser skips its first argument as the program's name; here that is the command.
+        if (!parser.parse(arguments))
+            return wrongUsage(parser.errorText());
+        if (parser.isSet(help)) {
+            writeUsage();
+            return VznSuccess;
+        }
+        Options options;
+        options.json = parser.isSet(json);
+        options.pieces = takesPieces && parser.isSet(pieces);
+        return (this->*command)(parser.positionalArguments(), options);
+    }
+
+    int check(const QStringList& files, const Options& options)
+    {
+        if (files.isEmpty())
+            return wrongUsage(QStringLiteral("check needs at least one FILE"));
+        int status = VznSuccess;
+        for (const QString& file : files) {
+            Dictionary dictionary;
+            const std::optional<LoadFailure> failure = loadDictionary(dictionary, file);
+            if (failure)
+                status = std::max(status, failure->status);
+            if (options.json) {
+                QByteArray line = "{\"file\": ";
+                appendJsonString(line, file);
+                if (failure) {
+                    line.append(", \"ok\": false, \"error\": ");
+                    appendJsonString(line, failure->message);
+                } else {
+                    line.append(", \"ok\": true, \"version\": ");
+                    line.append(QByteArray::number(dictionary.version));
+                    line.append(", \"words\": ");
+                    line.append(QByteArray::number(static_cast<qulonglong>(dictionary.words.size())));
+                }
+                line.append("}\n");
+                out_.write(line);
+            } else if (failure) {
+                reportFailure(*failure, file);
+            } else {
+                // Concatenated, not arg()-chained: a "%2" in a file name must stay as it is.
+                out_.write(file.toUtf8() + ": version " + QByteArray::number(dictionary.version)
+                           + ", "
+                           + QByteArray::number(static_cast<qulonglong>(dictionary.words.size()))
+                           + " words\n");
+            }
+        }
+        return status;
+    }
+
+    int lookup(const QStringList& positional, const Options& options)
+    {
+        if (positional.size() != 2)
+            return wrongUsage(QStringLiteral("lookup needs a FILE and a WORD"));
+        Dictionary dictionary;
+        if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, positional[0]))
+            return reportFailure(*failure, positional[0]);
+        // Keys are stored lower-cased, so the word is lowered by the same rule as in the window.
+        const QString word = lowerCaseKey(positional[1]);
+        if (options.json) {
+            JsonItemPrinter printer(out_);
+            dictionary.Translate(word, printer, options.pieces);
+            printer.finish();
+        } else {
+            PlainItemPrinter printer(out_, true);
+            dictionary.Translate(word, printer, options.pieces);
+        }
+        return VznSuccess;
+    }
+
+    int list(const QStringList& positional, const Options& options)
+    {
+        if (positional.size() != 1)
+            return wrongUsage(QStringLiteral("list needs exactly one FILE"));
+        Dictionary dictionary;
+        if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, positional[0]))
+            return reportFailure(*failure, positional[0]);
+        if (options.json) {
+            JsonItemPrinter printer(out_);
+            dictionary.ListAll(printer);
+            printer.finish();
+        } else {
+            // The listing already ends every entry with a line break.
+            PlainItemPrinter printer(out_, false);
+            dictionary.ListAll(printer);
+        }
+        return VznSuccess;
+    }
+
+    // The same text the main window shows: the message, then the file name in parentheses.
+    int reportFailure(const LoadFailure& failure, const QString& file)
+    {
+        writeError(QStringLiteral("%1 (%2)\n").arg(failure.message, file));
+        return failure.status;
+    }
+
+    int wrongUsage(const QString& problem)
+    {
+        writeError(QStringLiteral("vzn: %1\n").arg(problem) + QString::fromUtf8(synopsisText)
+                   + QStringLiteral("Try 'vzn --help' for more.\n"));
+        return VznWrongUsage;
+    }
+
+    void writeUsage()
+    {
+        out_.write(synopsisText);
+        out_.write(detailsText);
+    }
+
+    void writeError(const QString& text)
+    {
+        // Whatever is already buffered for standard output goes first, so a terminal shows
+        // the reports of check in the order of the files.
+        if (auto* file = qobject_cast<QFileDevice*>(&out_))
+            file->flush();
+        err_.write(text.toUtf8());
+    }
+
+    QIODevice& out_;
+    QIODevice& err_;
+};
+
+} // namespace
+
+int runVzn(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    return VznRun(out, err).run(arguments);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+// Exit statuses of vzn. When several files fail in different ways, the largest status wins.
+enum VznExitStatus : int {
+    VznSuccess = 0,
+    VznDictionaryFailed = 1,  // a dictionary file is missing or malformed (DictionaryError)
+    VznWrongUsage = 2,
+    VznFileUnreadable = 3,    // a file exists but cannot be read (FileReadError)
+    VznOutputFailed = 4,      // standard output could not be written
+};
+
+// The vzn command line: checks dictionary files, looks a word up and lists a dictionary through
+// the same engine calls as the main window. Kept apart from main() so tests can drive it with
+// in-memory devices. Arguments exclude the program name. Returns the exit status.
+int runVzn(const QStringList& arguments, QIODevice& out, QIODevice& err);
