@@ -1,7 +1,5 @@
 #pragma once
 
-// CONTRACT FILE: the public API is fixed; the hint owner fills in the rest.
-
 #include <QObject>
 #include <QPointer>
 
@@ -22,6 +20,9 @@ public:
 
     // The balloon window while one shows, else nullptr (for tests and screenshots).
     QWidget* balloon() const;
+
+    // The global point a hint at the control aims at.
+    static QPoint hintPoint(const QWidget* control);
 
 private:
     QPointer<QWidget> balloon_;

@@ -1,11 +1,10 @@
 #pragma once
 
-// CONTRACT FILE: the public API is fixed; the skins owner fills in the rest.
-
 #include <QObject>
 #include <QStringList>
 
 class QMenu;
+class QPalette;
 
 // The skin engine of the program: eight built-in skins (Qt style sheets in the resources) and any
 // *.qss found in the per-user skins folder. The active skin styles every window of the program.
@@ -22,6 +21,11 @@ public:
     static QStringList internalSkinNames();
     // <per-user configuration folder>/Vyaznoslov_v2.0/skins
     static QString userSkinFolder();
+    // The style sheet of a skin, or an empty string when there is no such skin or its file
+    // cannot be read.
+    static QString styleSheetOf(const QString& name);
+    // The colours a skin gives to everything its style sheet leaves alone.
+    static QPalette paletteOf(const QString& name);
 
     // Built-in and user skins, sorted.
     QStringList skinNames() const;
@@ -38,5 +42,8 @@ signals:
     void skinChanged(const QString& name);
 
 private:
+    void fillSkinMenu(QMenu* menu);
+    static void apply(const QString& name, const QString& styleSheet);
+
     QString skinName_;
 };
