@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+// What the two information windows share: a fixed single frame with the close button only,
+// centred on the screen the first time and left where the user put it afterwards, and the main
+// window taken out of use while one is open.
+//
+// The main window disables itself before it shows one of these; hiding the window enables it
+// again and makes it the active window. The windows are top-level windows without a parent
+// widget (a disabled parent would disable them too); they are only stacked above the main window.
+class InformationWindow : public QWidget {
+    Q_OBJECT
+public:
+    InformationWindow(const QString& caption, QSize clientSize, QWidget* parent = nullptr);
+
+    void setVisible(bool visible) override;
+
+    // Runs before the window disappears: the main window takes input again and becomes active.
+    void FormHide();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void centreOnScreen();
+
+    bool placed_ = false;
+};
