@@ -1,0 +1,58 @@
+#include "ClearFieldButton.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int side = 13;
+
+void drawState(QPainter& painter, const QColor& disc) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disc);
+    painter.drawEllipse(QRectF(0.5, 0.5, side - 1, side - 1));
+    painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(4.2, 4.2), QPointF(8.8, 8.8));
+    painter.drawLine(QPointF(8.8, 4.2), QPointF(4.2, 8.8));
+}
+} // namespace
+
+ClearFieldButton::ClearFieldButton(QWidget* parent) : QWidget(parent) {
+    setFixedSize(side, side);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QImage ClearFieldButton::picture(qreal scale) {
+    const QSize pixels(qRound(side * scale), qRound(2 * side * scale));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawState(painter, QColor(0xa8, 0xa8, 0xa8));
+    painter.translate(0, side);
+    drawState(painter, QColor(0x78, 0x78, 0x78));
+    return image;
+}
+
+void ClearFieldButton::paintEvent(QPaintEvent*) {
+    // Drawn unscaled from the top-left corner, so only the upper, lighter state shows.
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
+}
+
+void ClearFieldButton::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClearFieldButton::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The word field: a line edit that reports, besides its text changes, the events the main window
+// handles as the old edit control raised them: a typed character before it is inserted (the
+// handler may replace it by the null character to refuse it), the click, and the focus entering
+// and leaving the field from another control of the window.
+class WordEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit WordEdit(QWidget* parent = nullptr);
+
+signals:
+    void OnKeyPress(QChar& key);
+    void OnClick();
+    void OnEnter();
+    void OnExit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
