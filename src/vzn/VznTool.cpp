@@ -83,7 +83,7 @@ public:
     void Clear() override {}
     void Add(const QString& item) override
     {
-        buffer_.clear();
+        buffer_.truncate(0);  // keeps the capacity for the next item
         appendPlainText(buffer_, item);
         if (endEachItem_)
             buffer_.append('\n');
@@ -103,7 +103,8 @@ public:
     void Clear() override {}
     void Add(const QString& item) override
     {
-        buffer_ = first_ ? QByteArrayLiteral("[") : QByteArrayLiteral(", ");
+        buffer_.truncate(0);
+        buffer_.append(first_ ? "[" : ", ");
         first_ = false;
         appendJsonString(buffer_, item);
         out_.write(buffer_);
@@ -262,10 +263,14 @@ private:
         return VznSuccess;
     }
 
-    // The same text the main window shows: the message, then the file name in parentheses.
+    // A dictionary error reads as the main window shows it: the message, then the file name in
+    // parentheses. A read error's own text already names the file.
     int reportFailure(const LoadFailure& failure, const QString& file)
     {
-        writeError(QStringLiteral("%1 (%2)\n").arg(failure.message, file));
+        if (failure.status == VznDictionaryFailed)
+            writeError(failure.message + QStringLiteral(" (") + file + QStringLiteral(")\n"));
+        else
+            writeError(failure.message + u'\n');
         return failure.status;
     }
 

@@ -87,6 +87,7 @@ void TestVzn::initTestCase()
     writeFixture("cyrillic.vzn",
                  "Vyaznoslov\r\n3\r\n;\r\n;\xCA\xEE\xF2;cat\r\n"
                  ";\xE4\xEE\xEC;house;\xEC\xE8\xF0;peace\r\nworld\r\n");
+    writeFixture("locked.vzn", "Vyaznoslov\n1\n;\n;a;b\n");
     writeFixture("empty.vzn", "Vyaznoslov\n1\n;\nno delimiter at all\n");
     writeFixture("per%2cent.vzn", "Vyaznoslov\n7\n;\n;x;y\n");
     writeFixture("badmagic.vzn", "vyaznoslov\n1\n;\n;a;b\n");
@@ -324,34 +325,46 @@ void TestVzn::help()
 
 void TestVzn::unreadableFile_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("out");
-    QTest::newRow("check") << QStringList{"check", "locked.vzn"} << QByteArray();
-    QTest::newRow("check wins over a bad file")
-        << QStringList{"check", "missing.vzn", "locked.vzn", "pieces.vzn"}
-        << QByteArray("pieces.vzn: version 1, 6 words\n");
-    QTest::newRow("lookup") << QStringList{"lookup", "locked.vzn", "a"} << QByteArray();
-    QTest::newRow("list") << QStringList{"list", "locked.vzn"} << QByteArray();
+    // A file without read permission, and one that opens but fails on reading (the latter
+    // also where permissions do not stop the tests).
+    for (const QString& file : {QStringLiteral("locked.vzn"), QStringLiteral("/proc/self/mem")}) {
+        QTest::addRow("check %s", qPrintable(file)) << file << QStringList{"check", file}
+                                                    << QByteArray();
+        QTest::addRow("check %s wins over a bad file", qPrintable(file))
+            << file << QStringList{"check", "missing.vzn", file, "pieces.vzn"}
+            << QByteArray("pieces.vzn: version 1, 6 words\n");
+        QTest::addRow("lookup %s", qPrintable(file)) << file << QStringList{"lookup", file, "a"}
+                                                     << QByteArray();
+        QTest::addRow("list %s", qPrintable(file)) << file << QStringList{"list", file}
+                                                   << QByteArray();
+    }
 }
 
 void TestVzn::unreadableFile()
 {
+    QFETCH(QString, file);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, out);
-    const QString path = QDir(dir_.path()).filePath(QStringLiteral("locked.vzn"));
-    writeFixture(QStringLiteral("locked.vzn"), "Vyaznoslov\n1\n;\n;a;b\n");
-    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        QSKIP("running with rights that read any file");
+    if (file == u"locked.vzn") {
+        const QString path = QDir(dir_.path()).filePath(file);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QFile probe(path);
+        const bool readable = probe.open(QIODevice::ReadOnly);
+        if (readable)
+            QSKIP("running with rights that read any file");
+    } else if (!QFile::exists(file)) {
+        QSKIP("no such file here");
+    }
 
     const RunResult result = run(arguments);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.out, out);
-    // The read error is reported, and no dictionary message stands in for it.
-    QVERIFY2(result.err.contains("(locked.vzn)\n"), result.err);
-    QVERIFY2(!result.err.contains(utf8(missingFile + " (locked.vzn)")), result.err);
+    // The read error names the file itself; no dictionary message stands in for it.
+    QVERIFY2(result.err.contains(utf8(file)), result.err);
+    QVERIFY2(!result.err.contains(utf8(missingFile + " (" + file + ")")), result.err);
 }
 
 void TestVzn::unwritableOutput()
