@@ -87,8 +87,11 @@ QString readSkinFile(const QString& path) {
 }
 
 QFont skinFont() {
+    // Tahoma where it is installed. Elsewhere the usual substitute is a Verdana-like face, too
+    // wide for the program's fixed layouts, so faces of Tahoma's width come first.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
     QFont font;
-    // Tahoma where it is installed; elsewhere the font configuration picks the nearest sans serif.
     font.setFamilies({QStringLiteral("Tahoma")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
