@@ -1,63 +1,97 @@
 #include "JsonText.h"
 
+#include <algorithm>
+
 namespace {
 
-void appendUnicodeEscape(QByteArray& out, char16_t unit)
+// Writes go through a raw pointer into room reserved ahead, a chunk at a time: a whole listing
+// is one string of tens of megabytes, and a size check per byte shows in its timing.
+constexpr qsizetype chunkUnits = 8192;
+constexpr qsizetype widestUnit = 6;  // "\uXXXX"
+
+char* writeUnicodeEscape(char* p, char16_t unit)
 {
     static constexpr char hexDigits[] = "0123456789abcdef";
-    out.append("\\u", 2);
+    *p++ = '\\';
+    *p++ = 'u';
     for (int shift = 12; shift >= 0; shift -= 4)
-        out.append(hexDigits[(unit >> shift) & 0xF]);
+        *p++ = hexDigits[(unit >> shift) & 0xF];
+    return p;
 }
 
-void appendUtf8(QByteArray& out, char32_t codePoint)
+char* writeUtf8(char* p, char32_t codePoint)
 {
     if (codePoint < 0x800) {
-        out.append(static_cast<char>(0xC0 | (codePoint >> 6)));
+        *p++ = static_cast<char>(0xC0 | (codePoint >> 6));
     } else if (codePoint < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.append(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *p++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     } else {
-        out.append(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.append(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (codePoint >> 18));
+        *p++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     }
-    out.append(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return p;
+}
+
+char* writeShortEscape(char* p, char letter)
+{
+    *p++ = '\\';
+    *p++ = letter;
+    return p;
 }
 
 } // namespace
 
 void appendJsonString(QByteArray& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + text.size() / 2 + 2);
-    out.append('"');
+    qsizetype used = out.size();
     const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80) {
+    qsizetype i = 0;
+    do {
+        const qsizetype chunkEnd = std::min(length, i + chunkUnits);
+        // Room for the chunk, one more unit (a pair may straddle its end) and both quotes.
+        const qsizetype needed = used + (chunkEnd - i + 1) * widestUnit + 2;
+        if (needed > out.capacity())
+            out.reserve(std::max(needed, out.capacity() * 2));
+        out.resize(needed);
+        char* const start = out.data();
+        char* p = start + used;
+        if (i == 0)
+            *p++ = '"';
+        for (; i < chunkEnd; ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit >= 0x80) {
+                if (QChar::isHighSurrogate(unit) && i + 1 < length
+                    && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                    p = writeUtf8(p, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+                    ++i;
+                } else if (QChar::isSurrogate(unit)) {
+                    p = writeUnicodeEscape(p, unit);
+                } else {
+                    p = writeUtf8(p, unit);
+                }
+                continue;
+            }
             switch (unit) {
-            case u'"': out.append("\\\"", 2); break;
-            case u'\\': out.append("\\\\", 2); break;
-            case u'\b': out.append("\\b", 2); break;
-            case u'\f': out.append("\\f", 2); break;
-            case u'\n': out.append("\\n", 2); break;
-            case u'\r': out.append("\\r", 2); break;
-            case u'\t': out.append("\\t", 2); break;
+            case u'"': p = writeShortEscape(p, '"'); break;
+            case u'\\': p = writeShortEscape(p, '\\'); break;
+            case u'\b': p = writeShortEscape(p, 'b'); break;
+            case u'\f': p = writeShortEscape(p, 'f'); break;
+            case u'\n': p = writeShortEscape(p, 'n'); break;
+            case u'\r': p = writeShortEscape(p, 'r'); break;
+            case u'\t': p = writeShortEscape(p, 't'); break;
             default:
                 if (unit < 0x20)
-                    appendUnicodeEscape(out, unit);
+                    p = writeUnicodeEscape(p, unit);
                 else
-                    out.append(static_cast<char>(unit));
+                    *p++ = static_cast<char>(unit);
             }
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < length
-                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            appendUtf8(out, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
-            ++i;
-        } else if (QChar::isSurrogate(unit)) {
-            appendUnicodeEscape(out, unit);
-        } else {
-            appendUtf8(out, unit);
         }
-    }
-    out.append('"');
+        if (i >= length)
+            *p++ = '"';
+        used = p - start;
+        out.truncate(used);
+    } while (i < length);
 }

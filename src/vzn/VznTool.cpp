@@ -60,18 +60,19 @@ Exit status:
 )";
 
 // Plain output shows the "\r\n" that joins the lines of a translation as an ordinary line break.
-void appendPlainText(QByteArray& out, QStringView text)
+QByteArray plainUtf8(const QString& text)
 {
-    const qsizetype start = out.size();
-    out.append(text.toUtf8());
-    char* const data = out.data();
-    qsizetype kept = start;
-    for (qsizetype i = start; i < out.size(); ++i) {
-        if (data[i] == '\r' && i + 1 < out.size() && data[i + 1] == '\n')
+    QByteArray bytes = text.toUtf8();
+    char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
             continue;
         data[kept++] = data[i];
     }
-    out.truncate(kept);
+    bytes.truncate(kept);
+    return bytes;
 }
 
 // Prints each item as it arrives, so a long lookup never piles up in memory. The engine clears
@@ -83,17 +84,15 @@ public:
     void Clear() override {}
     void Add(const QString& item) override
     {
-        buffer_.truncate(0);  // keeps the capacity for the next item
-        appendPlainText(buffer_, item);
+        QByteArray bytes = plainUtf8(item);
         if (endEachItem_)
-            buffer_.append('\n');
-        out_.write(buffer_);
+            bytes.append('\n');
+        out_.write(bytes);
     }
 
 private:
     QIODevice& out_;
     bool endEachItem_;
-    QByteArray buffer_;
 };
 
 class JsonItemPrinter final : public LineList {

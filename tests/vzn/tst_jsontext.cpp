@@ -40,6 +40,20 @@ private slots:
         QTest::newRow("two highs then a low")
             << QString::fromUtf16(u"\xD83D\xD83D\xDE00")
             << QByteArray("\"\\ud83d\xF0\x9F\x98\x80\"");
+
+        // Long texts are written in chunks of a few thousand units: a pair must survive a
+        // chunk's end, and a text made only of the widest escapes must fit.
+        const QString pair = QString::fromUtf16(u"\U0001F600");
+        for (const qsizetype before : {8190, 8191, 8192}) {
+            QTest::addRow("pair after %lld letters", static_cast<long long>(before))
+                << QString(before, u'a') + pair + QChar(0xD800)
+                << "\"" + QByteArray(before, 'a') + "\xF0\x9F\x98\x80\\ud800\"";
+        }
+        QByteArray escapes;
+        for (int i = 0; i < 20000; ++i)
+            escapes.append("\\u0001");
+        QTest::newRow("long text of widest escapes")
+            << QString(20000, QChar(u'\x0001')) << "\"" + escapes + "\"";
     }
 
     void appendsEscapedString()
