@@ -32,7 +32,8 @@ the desktop program does. Arguments, file contents shown and output are UTF-8.
 Commands:
   check   Load each FILE on its own. Prints "FILE: version V, N words" on
           standard output for a good file; for a bad one prints the error
-          message and the file name in parentheses on standard error.
+          message and the file name in parentheses on standard error, and
+          for one that cannot be read, the read error.
   lookup  Lower-case WORD as the program does, then print the meaning the
           dictionary gives for it as "word - meaning", one item per line.
   list    Print every entry of the dictionary as "word - meaning", one per
