@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPalette>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
