@@ -63,7 +63,10 @@ private:
         fitting_ = true;
         const bool known = frameKnown(window_);
         const QMargins frame = known ? window_->windowHandle()->frameMargins() : QMargins();
+        // Resizing a window that is being shown may shift it by its frame; its place stays.
+        const QPoint place = window_->pos();
         window_->resize(size_.shrunkBy(frame));
+        window_->windowHandle()->setFramePosition(place);
         fitting_ = false;
         if (known)
             finish();
