@@ -62,7 +62,7 @@ bool Registry::openKey(const QString& key, bool canCreate) {
     while (path.endsWith(u'\\'))
         path.chop(1);
     open_ = backend_->openKey(path, canCreate);
-    firstWritten_.clear();
+    firstWritten_.reset();
     return open_;
 }
 
@@ -70,8 +70,8 @@ void Registry::closeKey() {
     if (!open_)
         return;
     open_ = false;
-    const QString first = firstWritten_;
-    firstWritten_.clear();
+    const QString first = firstWritten_.value_or(QString());
+    firstWritten_.reset();
     if (!backend_->closeKey())
         failSet(first);
 }
@@ -121,6 +121,6 @@ void Registry::writeString(const QString& name, const QString& value) {
 void Registry::write(const QString& name, const RegistryValue& value) {
     if (!open_ || !backend_->setValue(name, value))
         failSet(name);
-    if (firstWritten_.isEmpty())
+    if (!firstWritten_)
         firstWritten_ = name;
 }

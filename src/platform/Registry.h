@@ -85,5 +85,5 @@ private:
 
     std::unique_ptr<RegistryBackend> backend_;
     bool open_ = false;
-    QString firstWritten_;
+    std::optional<QString> firstWritten_;
 };

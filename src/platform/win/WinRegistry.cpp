@@ -37,7 +37,7 @@ std::optional<RegistryValue> WinRegistry::value(const QString& name) const {
                          &size) != ERROR_SUCCESS)
         return std::nullopt;
     data.truncate(static_cast<qsizetype>(size));
-    return RegistryValue{type, data};
+    return RegistryValue{static_cast<quint32>(type), data};
 }
 
 bool WinRegistry::setValue(const QString& name, const RegistryValue& value) {
