@@ -9,8 +9,8 @@ inline constexpr char16_t firstAuthorPseudonym[] = u"Кодослов";
 inline constexpr char16_t secondAuthorName[] = u"Б. Словарёв";
 inline constexpr char16_t secondAuthorPseudonym[] = u"Корнеслов";
 
-inline constexpr char16_t firstContactAddress[] = u"code@example.org";
-inline constexpr char16_t secondContactAddress[] = u"words@example.org";
+inline constexpr char16_t firstContactAddress[] = u"vzn@example.org";
+inline constexpr char16_t secondContactAddress[] = u"slovo@example.org";
 
 inline constexpr char16_t communityName[] = u"Вязнослов";
 inline constexpr char communityPage[] = "https://community.example.org/vyaznoslov";

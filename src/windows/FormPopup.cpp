@@ -21,7 +21,8 @@ constexpr int opaque = 255;
 } // namespace
 
 TForm7::TForm7(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    // Not Qt::SplashScreen: a splash-type window never leaves QDialog::exec().
     setObjectName(QStringLiteral("Form7"));
     QPalette background = palette();
     background.setColor(QPalette::Window, background.color(QPalette::Button));

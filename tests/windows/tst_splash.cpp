@@ -1,0 +1,172 @@
+#include "Application.h"
+#include "FormPopup.h"
+#include "PictureBox.h"
+
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// The opacities that the fade's ticks set, one a tick, after the show's 1.
+const QList<int> fadeSteps = {8,   15,  22,  29,  36,  43,  50,  57,  64,  71,  78,  85,  92,  99,  106,
+                              113, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 255};
+} // namespace
+
+class SplashTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { splash = new TForm7; }
+    void cleanup() { delete splash; }
+
+    void sizedToPictureAndCentred();
+    void fadeStepsThenHold();
+    void closesByItselfAfterFadeAndHold();
+    void clickCloses_data();
+    void clickCloses();
+    void laterShowStartsAgainFromOne();
+    // Last: once the program is ending it stays so.
+    void programEndingClosesWithCancel();
+
+private:
+    // Runs the modal show; `whileShown` runs inside its loop before any timer can tick.
+    int showModalAnd(const std::function<void()>& whileShown) {
+        QTimer::singleShot(0, splash, whileShown);
+        return splash->ShowModal();
+    }
+
+    TForm7* splash = nullptr;
+};
+
+void SplashTest::sizedToPictureAndCentred() {
+    QCOMPARE(splash->Image1->picture().size(), QSize(400, 284));
+    QCOMPARE(splash->Image1->geometry(), QRect(0, 0, 400, 284));
+    QCOMPARE(splash->size(), QSize(400, 284));
+    QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!splash->Timer2->isActive());
+
+    QPoint centre;
+    showModalAnd([&] {
+        centre = splash->geometry().center();
+        splash->Image1Click();
+    });
+    QVERIFY((centre - QGuiApplication::primaryScreen()->geometry().center()).manhattanLength() <= 1);
+}
+
+void SplashTest::fadeStepsThenHold() {
+    splash->FormShow();
+    QCOMPARE(splash->AlphaBlendValue(), 1);
+    QVERIFY(splash->Timer1->isActive());
+    QVERIFY(!splash->Timer2->isActive());
+
+    QList<int> reached;
+    while (splash->Timer1->isActive() && reached.size() < 100) {
+        splash->Timer1Timer();
+        reached.append(splash->AlphaBlendValue());
+    }
+    QCOMPARE(reached, fadeSteps);
+    QVERIFY(splash->Timer2->isActive());
+    QCOMPARE(splash->Timer2->interval(), 700);
+    QCOMPARE(splash->Timer1->interval(), 50);
+    QCOMPARE(splash->windowOpacity(), 1.0);
+    splash->Timer1->stop();
+    splash->Timer2->stop();
+}
+
+// Unaided, the fade ticks 29 times, the hold lasts one Timer2 interval, and the modal show returns 1.
+void SplashTest::closesByItselfAfterFadeAndHold() {
+    QSignalSpy fadeTicks(splash->Timer1, &QTimer::timeout);
+    QSignalSpy holdTicks(splash->Timer2, &QTimer::timeout);
+    QElapsedTimer clock;
+    clock.start();
+    const int result = splash->ShowModal();
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(result, 1);
+    QCOMPARE(fadeTicks.count(), 29);
+    QCOMPARE(holdTicks.count(), 1);
+    QVERIFY2(elapsed >= 29 * 50 + 700 - 50, qPrintable(QString::number(elapsed)));
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!splash->Timer2->isActive());
+    QCOMPARE(splash->AlphaBlendValue(), 255);
+}
+
+void SplashTest::clickCloses_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("before the first tick") << 0;
+    QTest::newRow("slow part of the fade") << 5;
+    QTest::newRow("fast part of the fade") << 20;
+    QTest::newRow("last fade tick before opaque") << 28;
+    QTest::newRow("during the hold") << 29;
+}
+
+void SplashTest::clickCloses() {
+    QFETCH(int, ticks);
+    const int expected = ticks == 0 ? 1 : fadeSteps.at(ticks - 1);
+    bool holding = false;
+    const int result = showModalAnd([&] {
+        for (int i = 0; i < ticks; ++i)
+            splash->Timer1Timer();
+        holding = splash->Timer2->isActive();
+        QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(200, 142));
+    });
+
+    QCOMPARE(result, 1);
+    QCOMPARE(holding, ticks == 29);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!splash->Timer2->isActive());
+    // No tick after the close: the hidden window keeps the opacity it had.
+    QTest::qWait(120);
+    QCOMPARE(splash->AlphaBlendValue(), expected);
+}
+
+void SplashTest::laterShowStartsAgainFromOne() {
+    showModalAnd([&] {
+        for (int i = 0; i < 10; ++i)
+            splash->Timer1Timer();
+        splash->Image1Click();
+    });
+    int atShow = 0;
+    bool fading = false;
+    QCOMPARE(showModalAnd([&] {
+                 atShow = splash->AlphaBlendValue();
+                 fading = splash->Timer1->isActive() && !splash->Timer2->isActive();
+                 splash->Image1Click();
+             }),
+             1);
+    QCOMPARE(atShow, 1);
+    QVERIFY(fading);
+}
+
+void SplashTest::programEndingClosesWithCancel() {
+    // Ending while the splash fades: the next tick closes it, far from opaque.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(showModalAnd([] { Application::terminate(); }), 2);
+    QVERIFY(clock.elapsed() < 29 * 50);
+    QVERIFY(splash->AlphaBlendValue() < 255);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!splash->Timer2->isActive());
+
+    // Already ending when the show comes: it returns at once and never shows.
+    bool shown = false;
+    QTimer::singleShot(0, splash, [&] { shown = splash->isVisible(); });
+    QCOMPARE(splash->ShowModal(), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!shown);
+    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!splash->Timer2->isActive());
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    SplashTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_splash.moc"
