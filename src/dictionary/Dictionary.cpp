@@ -1,12 +1,471 @@
-// Placeholder until the engine lands: an empty dictionary that loads nothing.
 #include "Dictionary.h"
 
-std::size_t WordIndex::size() const { return 0; }
-std::optional<QString> WordIndex::value(QStringView) const { return std::nullopt; }
-void WordIndex::forEach(const std::function<void(QStringView, QStringView)>&) const {}
+#include "DictionaryText.h"
+#include "KeyHash.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// What a failed load tells the user. The caller adds the file name.
+const QString kMissingFile = QStringLiteral("Не найден файл словаря.");
+const QString kNotADictionary =
+    QStringLiteral("Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
+const QString kBadVersion =
+    QStringLiteral("В словаре во 2 строке должна быть версия словаря (целое число,больше "
+                   "ноля) \nстрока не может быть пустой или отрицательной.");
+const QString kBadDelimiter = QStringLiteral(
+    "В словаре в 3 строке должен быть один знак - разделитель.\nТак же, строка не может быть пустой.");
+const QString kMissingTranslation =
+    QStringLiteral("В словаре не найден ожидаемый перевод, возможно пропущен "
+                   "служебный-разделяющий символ, возможно где то в середине.");
+
+QString emptyWordMessage(std::size_t pair) {
+    return QStringLiteral("В словаре присудствует пустое слово удалите его.\nОжидаемое слово по счету - %1")
+        .arg(pair);
+}
+
+QString badWordMessage(const QString& word, std::size_t pair) {
+    return QStringLiteral("В словаре присудствует слово(%1) содержащее пробелы или переносы - исправте его.\n"
+                          "Ожидаемое слово по счету - %2")
+        .arg(word)
+        .arg(pair);
+}
+
+QString repeatedWordMessage(const QString& word, std::size_t pair) {
+    return QStringLiteral(
+               "В словаре присудствует дубликат слова(%1) - удалите его.\nОжидаемое слово по счету - %2")
+        .arg(word)
+        .arg(pair);
+}
+
+constexpr char16_t kCaret = u'^';      // a line break inside the data section
+constexpr char16_t kQuote = u'"';      // opens a quoted item
+constexpr char16_t kLineBreak = u'\n'; // a line break inside a stored value
+
+bool isLineEnd(char16_t unit) {
+    return unit == u'\r' || unit == u'\n';
+}
+
+// A pair that failed its checks: its number, counted from 0, and the message.
+struct PairFailure {
+    std::size_t pair;
+    QString message;
+};
+
+// Reads line 2: optional leading spaces, an optional sign, then decimal digits or a
+// hexadecimal number after $, x, X, 0x or 0X (32 bits, read as signed). Nothing may follow.
+template <typename Unit> std::optional<std::int32_t> parseVersion(const Unit* text, qsizetype size) {
+    qsizetype i = 0;
+    while (i < size && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < size && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < size && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == size)
+        return std::nullopt;
+    const std::uint64_t limit = hex ? 0xFFFFFFFFu : (negative ? 2147483648u : 2147483647u);
+    std::uint64_t value = 0;
+    for (; i < size; ++i) {
+        const char16_t c = text[i];
+        std::uint64_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - u'0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - u'a' + 10u;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - u'A' + 10u;
+        else
+            return std::nullopt;
+        value = value * (hex ? 16u : 10u) + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    const auto bits = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+// Splits the data section into items at the delimiter, in place: it reads the text with every
+// line end taken as a caret (the final line end of the text is already cut off), and writes
+// each item over what it has read, so nothing is written beyond the read position.
+// An item that begins with a quotation mark runs to the first lone closing mark, across
+// delimiters and lines, with doubled marks standing for one; text after its closing mark
+// starts the next item.
+template <typename Unit> class ItemScanner {
+  public:
+    struct Item {
+        qsizetype length = 0;
+        bool hasSpace = false;     // looked for in words only
+        qsizetype firstCaret = -1; // where the item's first caret is, if it has one
+    };
+
+    ItemScanner(Unit* text, qsizetype begin, qsizetype end, char16_t delimiter)
+        : text_(text), read_(begin), end_(end), delimiter_(delimiter), more_(begin < end) {
+#if defined(__SSE2__)
+        delimiters_ = _mm_set1_epi8(static_cast<char>(delimiter));
+#endif
+    }
+
+    bool hasItem() const {
+        return more_;
+    }
+
+    // Reads the next item and writes its text at `out`; a word is also searched for spaces.
+    // (The scan keeps its positions in locals: a store through a byte pointer could otherwise
+    // alias every member.)
+    template <bool isWord> Item read(qsizetype out) {
+        Unit* const text = text_;
+        const qsizetype end = end_;
+        const char16_t delimiter = delimiter_;
+        qsizetype r = read_;
+        qsizetype w = out;
+        Item item;
+        const auto writeCaret = [&] {
+            if (item.firstCaret < 0)
+                item.firstCaret = w - out;
+            text[w++] = kCaret;
+        };
+        bool closed = true;
+        if (r < end && text[r] == kQuote) {
+            ++r;
+            closed = false;
+            while (r < end) {
+                const Unit c = text[r];
+                if (c == kQuote) {
+                    if (r + 1 < end && text[r + 1] == kQuote) {
+                        text[w++] = c;
+                        r += 2;
+                        continue;
+                    }
+                    ++r;
+                    closed = true;
+                    break;
+                }
+                if (isLineEnd(c)) {
+                    r = afterLineEnd(text, r, end);
+                    writeCaret();
+                } else if (c == kCaret) {
+                    writeCaret();
+                    ++r;
+                } else {
+                    item.hasSpace |= isWord && c == u' ';
+                    text[w++] = c;
+                    ++r;
+                }
+            }
+        } else {
+            while (r < end) {
+#if defined(__SSE2__)
+                if constexpr (sizeof(Unit) == 1) {
+                    if (r + kChunk <= end) {
+                        const qsizetype copied = copyUntilStop<isWord>(text + r, text + w, w - out, item);
+                        r += copied;
+                        w += copied;
+                        if (copied == kChunk)
+                            continue;
+                    }
+                }
+#endif
+                const Unit c = text[r];
+                if (c == delimiter)
+                    break;
+                if (isLineEnd(c)) {
+                    if (delimiter == kCaret)
+                        break; // with a caret for delimiter, a line end is one too
+                    r = afterLineEnd(text, r, end);
+                    writeCaret();
+                } else if (c == kCaret) {
+                    writeCaret();
+                    ++r;
+                } else {
+                    item.hasSpace |= isWord && c == u' ';
+                    text[w++] = c;
+                    ++r;
+                }
+            }
+        }
+        if (!closed || r >= end) {
+            more_ = false; // an item without its closing mark is the rest of the text
+        } else if (text[r] == delimiter || (delimiter == kCaret && isLineEnd(text[r]))) {
+            r = isLineEnd(text[r]) ? afterLineEnd(text, r, end) : r + 1;
+            more_ = true; // after a delimiter that ends the text, one more (empty) item
+        } else {
+            more_ = true; // text right after a closing quotation mark
+        }
+        read_ = r;
+        item.length = w - out;
+        return item;
+    }
+
+  private:
+    static constexpr int kChunk = 16;
+
+#if defined(__SSE2__)
+    // Copies the units before the first delimiter or line end among the next sixteen, or all
+    // sixteen, sixteen at a time (most of a file is such runs), and returns how many.
+    template <bool isWord>
+    qsizetype copyUntilStop(const std::uint8_t* from, std::uint8_t* to, qsizetype written, Item& item) const {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const auto maskOf = [&units](__m128i wanted) {
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, wanted)));
+        };
+        const unsigned stops = maskOf(delimiters_) | maskOf(kLineFeeds) | maskOf(kReturns);
+        const int count = stops ? __builtin_ctz(stops) : kChunk;
+        const unsigned before = (1u << count) - 1;
+        if constexpr (isWord)
+            item.hasSpace |= (maskOf(kSpaces) & before) != 0;
+        if (const unsigned carets = maskOf(kCarets) & before; carets && item.firstCaret < 0)
+            item.firstCaret = written + __builtin_ctz(carets);
+        if (from - to >= kChunk) {
+            // Whatever lands past the copied units is read already and is overwritten later.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
+        } else if (to != from) {
+            for (int i = 0; i < count; ++i)
+                to[i] = from[i];
+        }
+        return count;
+    }
+
+    __m128i delimiters_;
+    const __m128i kLineFeeds = _mm_set1_epi8('\n');
+    const __m128i kReturns = _mm_set1_epi8('\r');
+    const __m128i kSpaces = _mm_set1_epi8(' ');
+    const __m128i kCarets = _mm_set1_epi8(static_cast<char>(kCaret));
+#endif
+
+    static qsizetype afterLineEnd(const Unit* text, qsizetype at, qsizetype end) {
+        return (text[at] == u'\r' && at + 1 < end && text[at + 1] == u'\n') ? at + 2 : at + 1;
+    }
+
+    Unit* text_;
+    qsizetype read_;
+    qsizetype end_;
+    char16_t delimiter_;
+    bool more_;
+};
+
+// Turns a translation item into its value, in place, and returns the value's length: the item
+// is split at carets by the same quote-aware rule; the first piece is kept even when empty,
+// every later piece that is not empty follows a line break, and empty later pieces vanish.
+template <typename Unit> qsizetype joinTranslationPieces(Unit* text, qsizetype size) {
+    qsizetype read = 0;
+    qsizetype write = 0;
+    bool first = true;
+    bool more = size > 0;
+    while (more) {
+        const qsizetype breakAt = write;
+        if (!first)
+            ++write; // room for the line break, given back if the piece is empty
+        const qsizetype pieceStart = write;
+        if (read < size && text[read] == kQuote) {
+            ++read;
+            for (;;) {
+                if (read >= size) {
+                    more = false;
+                    break;
+                }
+                if (text[read] == kQuote) {
+                    if (read + 1 < size && text[read + 1] == kQuote) {
+                        text[write++] = kQuote;
+                        read += 2;
+                        continue;
+                    }
+                    ++read;
+                    break;
+                }
+                text[write++] = text[read++];
+            }
+        } else {
+            while (read < size && text[read] != kCaret)
+                text[write++] = text[read++];
+        }
+        if (!first) {
+            if (write == pieceStart)
+                write = breakAt;
+            else
+                text[breakAt] = kLineBreak;
+        }
+        first = false;
+        if (read >= size)
+            more = false;
+        else if (text[read] == kCaret)
+            ++read;
+    }
+    return write;
+}
+
+template <typename Unit> QString plainText(const Unit* units, qsizetype size) {
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = plainUnit(units[i]);
+    return text;
+}
+
+// Checks the header of a decoded file, sets the version, and packs every pair of the data
+// section at the start of the text: key, value, next key. Throws for a bad header; returns the
+// first pair that fails its own checks, the pairs before it being packed.
+template <typename Unit>
+std::optional<PairFailure>
+parseDictionary(Unit* text, qsizetype size, std::int32_t& version, std::vector<std::uint32_t>& starts,
+                std::vector<std::uint32_t>& keyLengths, std::vector<std::uint32_t>& hashes) {
+    // Lines 1 to 3, and where line 4 begins; a text of fewer than four lines is no dictionary.
+    std::array<std::pair<qsizetype, qsizetype>, 3> lines{};
+    qsizetype at = 0;
+    for (auto& line : lines) {
+        qsizetype end = at;
+        while (end < size && !isLineEnd(text[end]))
+            ++end;
+        if (end == size)
+            throw DictionaryError(kNotADictionary);
+        line = {at, end};
+        at = (text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') ? end + 2 : end + 1;
+    }
+    if (at == size)
+        throw DictionaryError(kNotADictionary);
+    const QStringView magic = u"Vyaznoslov";
+    const auto [magicBegin, magicEnd] = lines[0];
+    if (magicEnd - magicBegin != magic.size() ||
+        !std::equal(text + magicBegin, text + magicEnd, magic.utf16()))
+        throw DictionaryError(kNotADictionary);
+    const std::optional<std::int32_t> number =
+        parseVersion(text + lines[1].first, lines[1].second - lines[1].first);
+    if (!number || *number < 0)
+        throw DictionaryError(kBadVersion);
+    version = *number;
+    if (lines[2].second - lines[2].first != 1)
+        throw DictionaryError(kBadDelimiter);
+    const char16_t delimiter = text[lines[2].first];
+
+    // The data section, lines 4 to the last, without the line end that closes the text.
+    qsizetype end = size;
+    if (text[end - 1] == u'\n')
+        --end;
+    if (end > at && text[end - 1] == u'\r' && (end == size || text[end] == u'\n'))
+        --end;
+    ItemScanner<Unit> items(text, at, end, delimiter);
+    if (!items.hasItem())
+        return std::nullopt;       // one empty line: nothing to discard, no entries
+    items.template read<false>(0); // the first item is discarded
+
+    qsizetype packed = 0; // where the next key goes
+    for (std::size_t pair = 0; items.hasItem(); ++pair) {
+        const auto word = items.template read<true>(packed);
+        if (word.length == 0)
+            return PairFailure{pair, emptyWordMessage(pair + 1)};
+        if (word.hasSpace || word.firstCaret >= 0)
+            return PairFailure{pair, badWordMessage(plainText(text + packed, word.length), pair + 1)};
+        if (!items.hasItem())
+            return PairFailure{pair, kMissingTranslation};
+        KeyHash hash;
+        for (const Unit unit : std::span(text + packed, static_cast<std::size_t>(word.length)))
+            hash.add(loweredUnit(unit));
+        Unit* value = text + packed + word.length;
+        const auto translation = items.template read<false>(packed + word.length);
+        qsizetype valueLength = translation.length;
+        if (valueLength > 0 && value[0] == kQuote) {
+            valueLength = joinTranslationPieces(value, valueLength);
+        } else if (translation.firstCaret >= 0) {
+            // Most translations end with the line end before the next pair and hold no other
+            // break: the empty pieces at the end vanish, and that is all there is to do.
+            qsizetype kept = valueLength;
+            while (kept > translation.firstCaret && value[kept - 1] == kCaret)
+                --kept;
+            valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
+        }
+        keyLengths.push_back(static_cast<std::uint32_t>(word.length));
+        hashes.push_back(hash.value());
+        packed += word.length + valueLength;
+        starts.push_back(static_cast<std::uint32_t>(packed));
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 Dictionary::Dictionary() = default;
 Dictionary::~Dictionary() = default;
-void Dictionary::Load(QString) { throw DictionaryError(QStringLiteral("not implemented")); }
-void Dictionary::Translate(QString, LineList& out, bool) const { out.Clear(); }
-void Dictionary::ListAll(LineList& out) const { out.Clear(); out.Add(QString()); }
+
+void Dictionary::Load(QString fileName) {
+    DictionaryText text = readDictionaryFile(fileName, kMissingFile);
+    std::vector<std::uint32_t> starts{0};
+    std::vector<std::uint32_t> keyLengths;
+    std::vector<std::uint32_t> hashes;
+    const std::optional<PairFailure> failure =
+        text.isWide ? parseDictionary(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size(),
+                                      version, starts, keyLengths, hashes)
+                    : parseDictionary(reinterpret_cast<std::uint8_t*>(text.narrow.data()), text.narrow.size(),
+                                      version, starts, keyLengths, hashes);
+    // A repeated key fails at its own pair, which may come before a pair that failed its checks.
+    const std::optional<WordIndex::RepeatedKey> repeated =
+        words.append(std::move(text), std::move(starts), std::move(keyLengths), std::move(hashes));
+    if (repeated && (!failure || repeated->pair < failure->pair))
+        throw DictionaryError(repeatedWordMessage(repeated->word, repeated->pair + 1));
+    if (failure)
+        throw DictionaryError(failure->message);
+}
+
+void Dictionary::Translate(QString word, LineList& out, bool pieces) const {
+    out.Clear();
+    const QStringView text(word);
+    const qsizetype longest = words.longestKey();
+    const auto addIfKnown = [&](QStringView piece, std::uint32_t entry) {
+        if (entry == WordIndex::kNoEntry || words.hasEmptyValue(entry))
+            return;
+        QString line;
+        line.append(piece).append(u" - ");
+        words.appendValue(entry, line);
+        out.Add(line);
+    };
+    if (!text.isEmpty() && text.size() <= longest) {
+        KeyHash hash;
+        for (const QChar unit : text)
+            hash.add(unit.unicode());
+        addIfKnown(text, words.find(text, hash.value()));
+    }
+    if (!pieces)
+        return;
+    // Every piece by start, then by length; none longer than the longest key can be known.
+    for (qsizetype start = 0; start < text.size(); ++start) {
+        KeyHash hash;
+        const qsizetype longestHere = std::min(text.size() - start, longest);
+        for (qsizetype length = 1; length <= longestHere; ++length) {
+            hash.add(text[start + length - 1].unicode());
+            if (length == text.size())
+                continue; // the word itself
+            const QStringView piece = text.sliced(start, length);
+            addIfKnown(piece, words.find(piece, hash.value()));
+        }
+    }
+}
+
+void Dictionary::ListAll(LineList& out) const {
+    QString listing;
+    words.forEach([&listing](QStringView key, QStringView value) {
+        listing.append(key);
+        listing.append(u" - ");
+        listing.append(value);
+        listing.append(u"\r\n");
+    });
+    out.Clear();
+    out.Add(listing);
+}

@@ -1,9 +1,27 @@
 #pragma once
 
 // CONTRACT FILE: the public API below is fixed (other layers are written against it).
-// The engine's owner fills in the layout comment, the private members and WordIndex internals.
+//
+// Layout. A dictionary of a million entries loads in a small fraction of a second and in less
+// memory than twice its file, because nothing is allocated per entry:
+// - Units: every key and value is kept once, in one block of code units, in file order (key,
+//   value, next key, ...). A file without a byte-order mark keeps its own windows-1251 bytes,
+//   one byte a unit; any other file is UTF-16. The loader packs the entries over the file's
+//   text in place: a value's line breaks become one LF unit, and a key keeps the letters the
+//   file gives it (error messages quote it so); the index works on its lower-cased units.
+// - Entries: entry i is where it starts and how long its key is; its value runs on to where
+//   entry i + 1 starts.
+// - Hash index: every lower-cased key's 32-bit hash with its entry number, grouped by the top
+//   bits of the hash with one counting sort, and where each group starts. A look-up reads one
+//   group, usually of one slot, and compares a key only when the hash matches. Load finds
+//   repeated keys in the same groups.
+// - The ordinal order of the keys is only needed to walk or list a dictionary: the first walk
+//   sorts the entry numbers and keeps them until the next load.
+// The analysis of a word hashes each piece while extending it by one unit and never looks up a
+// piece longer than the longest key, so its cost is the word's length times that key's length.
 
 #include "DictionaryError.h"
+#include "DictionaryText.h"
 #include "LineList.h"
 
 #include <QString>
@@ -12,20 +30,64 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The map from lower-cased word to translation, ordered by UTF-16 code unit.
 class WordIndex {
-public:
+  public:
     std::size_t size() const;
     bool isEmpty() const { return size() == 0; }
     // Exact lookup by key; nothing when the key is absent.
     std::optional<QString> value(QStringView key) const;
     // Every entry in ascending ordinal UTF-16 order of the keys.
     void forEach(const std::function<void(QStringView key, QStringView value)>& visit) const;
+
+  private:
+    friend class Dictionary;
+    static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t entry;
+    };
+    // An entry of a newly added file whose key the index already held.
+    struct RepeatedKey {
+        std::size_t pair; // counted from 0 among the file's pairs
+        QString word;     // as the file writes it
+    };
+
+    // Takes over the packed entries of one file: `starts` has one more element than
+    // `keyLengths`, the end of the last value; `hashes` are their keys' KeyHash values. Keeps
+    // the entries before the first one whose key is already there, and reports that one.
+    std::optional<RepeatedKey> append(DictionaryText&& units, std::vector<std::uint32_t>&& starts,
+                                      std::vector<std::uint32_t>&& keyLengths,
+                                      std::vector<std::uint32_t>&& hashes);
+    // The entry whose key is exactly `key` (hashed by KeyHash), or kNoEntry.
+    std::uint32_t find(QStringView key, std::uint32_t hash) const;
+    bool hasEmptyValue(std::uint32_t entry) const {
+        return starts_[entry] + keyLengths_[entry] == starts_[entry + 1];
+    }
+    // Appends the entry's value with "\r\n" for each line break, or its lower-cased key.
+    void appendValue(std::uint32_t entry, QString& out) const;
+    void appendKey(std::uint32_t entry, QString& out) const;
+    std::uint32_t longestKey() const { return longestKey_; }
+
+    bool sameKey(std::uint32_t a, std::uint32_t b) const;
+    void rebuildIndex(const std::vector<std::uint32_t>& hashes);
+    const std::vector<std::uint32_t>& ordinalOrder() const;
+
+    DictionaryText units_;
+    std::vector<std::uint32_t> starts_{0};
+    std::vector<std::uint32_t> keyLengths_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> groupStarts_{0, 0};
+    int groupShift_ = 32; // a hash's group is hash >> groupShift_
+    std::uint32_t longestKey_ = 0;
+    mutable std::vector<std::uint32_t> ordinalOrder_;
 };
 
 class Dictionary {
-public:
+  public:
     Dictionary();
     ~Dictionary();
     Dictionary(const Dictionary&) = delete;

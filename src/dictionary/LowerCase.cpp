@@ -1,11 +1,9 @@
 #include "LowerCase.h"
 
-#include <QChar>
-
 QString lowerCaseKey(QStringView text) {
     QString lowered(text.size(), Qt::Uninitialized);
-    QChar* out = lowered.data();
+    char16_t* out = reinterpret_cast<char16_t*>(lowered.data());
     for (const QChar unit : text)
-        *out++ = QChar(QChar::toLower(unit.unicode())); // a surrogate maps to itself
+        *out++ = lowerCaseUnit(unit.unicode());
     return lowered;
 }

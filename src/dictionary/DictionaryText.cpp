@@ -1,0 +1,202 @@
+#include "DictionaryText.h"
+
+#include "DictionaryError.h"
+
+#include <QChar>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// windows-1251 bytes 0x80 to 0xBF; 0xC0 to 0xFF are А to я, U+0410 to U+044F, in order.
+constexpr std::array<char16_t, 64> kUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+// The simple lower-case mapping of the capitals that windows-1251 holds (a test compares it
+// with lowerCaseUnit for every byte).
+constexpr char16_t lowerCapital(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0x0410 && c <= 0x042F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x0400 && c <= 0x040F)
+        return static_cast<char16_t>(c + 0x50);
+    if (c == 0x0490)
+        return 0x0491;
+    return c;
+}
+
+constexpr std::array<char16_t, 256> makeTable(bool lower) {
+    std::array<char16_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const char16_t c = b < 0x80   ? static_cast<char16_t>(b)
+                           : b < 0xC0 ? kUpperHalf[b - 0x80]
+                                      : static_cast<char16_t>(0x0410 + (b - 0xC0));
+        table[b] = lower ? lowerCapital(c) : c;
+    }
+    return table;
+}
+
+} // namespace
+
+constexpr std::array<char16_t, 256> kWindows1251 = makeTable(false);
+constexpr std::array<char16_t, 256> kWindows1251Lower = makeTable(true);
+
+namespace {
+
+// Offsets of code units beyond what a file can give a key or value position.
+constexpr qint64 kLargestText = std::numeric_limits<std::uint32_t>::max() - 1;
+
+bool isContinuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Strict UTF-8 (well-formed sequences only: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no truncated sequence). Returns false at the first invalid sequence.
+bool decodeUtf8Strictly(const std::uint8_t* in, qsizetype size, QString& out) {
+    out = QString(size, Qt::Uninitialized); // never more units than bytes
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    qsizetype w = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const std::uint8_t lead = in[i];
+        if (lead < 0x80) {
+            dst[w++] = lead;
+            ++i;
+            continue;
+        }
+        int length = 0;
+        std::uint8_t low = 0x80; // the bounds of the second byte
+        std::uint8_t high = 0xBF;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0Fu;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07u;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i < length || in[i + 1] < low || in[i + 1] > high)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if (!isContinuation(in[i + k]))
+                return false;
+            code = (code << 6) | (in[i + k] & 0x3Fu);
+        }
+        i += length;
+        if (code >= 0x10000) {
+            dst[w++] = QChar::highSurrogate(code);
+            dst[w++] = QChar::lowSurrogate(code);
+        } else {
+            dst[w++] = static_cast<char16_t>(code);
+        }
+    }
+    out.truncate(w);
+    return true;
+}
+
+QString utf16Text(const char* bytes, qsizetype byteCount, bool bigEndian) {
+    const qsizetype units = byteCount / 2; // an odd last byte is ignored
+    QString text(units, Qt::Uninitialized);
+    if (bigEndian)
+        qFromBigEndian<char16_t>(bytes, units, text.data());
+    else
+        qFromLittleEndian<char16_t>(bytes, units, text.data());
+    return text;
+}
+
+bool startsWith(const QByteArray& bytes, std::initializer_list<std::uint8_t> prefix) {
+    if (bytes.size() < static_cast<qsizetype>(prefix.size()))
+        return false;
+    qsizetype i = 0;
+    for (const std::uint8_t byte : prefix)
+        if (static_cast<std::uint8_t>(bytes[i++]) != byte)
+            return false;
+    return true;
+}
+
+QString unreadableMessage(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(fileName, reason);
+}
+
+} // namespace
+
+DictionaryText decodeDictionaryBytes(QByteArray bytes) {
+    DictionaryText text;
+    if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
+        text.isWide = true;
+        text.wide = utf16Text(bytes.constData() + 2, bytes.size() - 2, bytes[0] == '\xFE');
+    } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        text.isWide = true;
+        const auto* utf8 = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 3;
+        if (!decodeUtf8Strictly(utf8, bytes.size() - 3, text.wide))
+            text.wide.clear();
+    } else {
+        text.narrow = std::move(bytes);
+    }
+    // A NUL ends the text. Both containers keep a NUL after their last unit.
+    if (text.isWide) {
+        const qsizetype nul = text.wide.indexOf(QChar(0));
+        if (nul >= 0)
+            text.wide.truncate(nul);
+    } else {
+        const void* nul =
+            std::memchr(text.narrow.constData(), 0, static_cast<std::size_t>(text.narrow.size()));
+        if (nul)
+            text.narrow.truncate(static_cast<const char*>(nul) - text.narrow.constData());
+    }
+    return text;
+}
+
+DictionaryText readDictionaryFile(const QString& fileName, const QString& missingFileMessage) {
+    if (!QFileInfo(fileName).isFile())
+        throw DictionaryError(missingFileMessage);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileReadError(unreadableMessage(fileName, file.errorString()));
+    const qint64 expected = file.size();
+    if (expected > kLargestText)
+        throw FileReadError(unreadableMessage(fileName, QStringLiteral("Файл слишком велик для словаря.")));
+    QByteArray bytes(static_cast<qsizetype>(expected), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = file.read(bytes.data() + got, expected - got);
+        if (n < 0)
+            throw FileReadError(unreadableMessage(fileName, file.errorString()));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(static_cast<qsizetype>(got));
+    // A file that grew while being read, or that reports no size (as some special files do).
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileReadError(unreadableMessage(fileName, file.errorString()));
+    if (!rest.isEmpty()) {
+        if (bytes.size() + rest.size() > kLargestText)
+            throw FileReadError(
+                unreadableMessage(fileName, QStringLiteral("Файл слишком велик для словаря.")));
+        bytes.append(rest);
+    }
+    return decodeDictionaryBytes(std::move(bytes));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The text of a dictionary file as the loader works on it. A file without a byte-order mark is
+// windows-1251 and keeps its bytes, one byte being one code unit; every other file becomes
+// UTF-16. Either way the text ends at its first NUL, and a NUL unit always follows it, so a scan
+// can stop at the end without counting.
+struct DictionaryText {
+    bool isWide = false;
+    QByteArray narrow; // windows-1251 code units, when !isWide
+    QString wide;      // UTF-16 code units, when isWide
+
+    qsizetype size() const { return isWide ? wide.size() : narrow.size(); }
+};
+
+// Reads a whole dictionary file and decodes it by its first bytes. Throws DictionaryError with
+// the missing-file message when nothing that is a file stands at the name, and FileReadError
+// when the file exists but cannot be read.
+DictionaryText readDictionaryFile(const QString& fileName, const QString& missingFileMessage);
+
+// Decodes the bytes of a dictionary file: FF FE is UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8
+// (strictly: any invalid sequence makes the whole text empty), anything else windows-1251.
+DictionaryText decodeDictionaryBytes(QByteArray bytes);
+
+// The Unicode character of each windows-1251 byte (0x98, which the code page leaves undefined,
+// becomes U+0098), and the same lower-cased by the program's one lower-casing rule.
+extern const std::array<char16_t, 256> kWindows1251;
+extern const std::array<char16_t, 256> kWindows1251Lower;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DictionaryText.h"
+#include "LowerCase.h"
+
+#include <cstdint>
+
+// The hash of a lower-cased key, fed one UTF-16 unit at a time so that a word's pieces can be
+// hashed while they grow. Each unit costs a rotation and an exclusive or (letters of one
+// alphabet differ in their low five bits, which a rotation by five keeps apart for a dozen
+// units); a 64-bit mix at the end makes the top bits, which pick an index group, depend on
+// every unit. Equal hashes are always confirmed by comparing the keys.
+class KeyHash {
+  public:
+    void add(char16_t unit) { state_ = ((state_ << 5) | (state_ >> 59)) ^ unit; }
+    std::uint32_t value() const {
+        std::uint64_t h = state_;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ULL;
+        h ^= h >> 33;
+        return static_cast<std::uint32_t>(h >> 32);
+    }
+
+  private:
+    std::uint64_t state_ = 0xcbf29ce484222325ULL;
+};
+
+// A stored key unit as the index sees it: lower-cased UTF-16.
+inline char16_t loweredUnit(std::uint8_t unit) {
+    return kWindows1251Lower[unit];
+}
+inline char16_t loweredUnit(char16_t unit) {
+    return lowerCaseUnit(unit);
+}
+// A stored unit as it reads.
+inline char16_t plainUnit(std::uint8_t unit) {
+    return kWindows1251[unit];
+}
+inline char16_t plainUnit(char16_t unit) {
+    return unit;
+}

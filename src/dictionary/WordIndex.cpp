@@ -1,0 +1,290 @@
+// The storage and hash index of a dictionary's entries; the layout is explained in Dictionary.h.
+#include "Dictionary.h"
+#include "KeyHash.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// Calls `use` with a pointer to the code units: const std::uint8_t* for windows-1251 text,
+// const char16_t* for UTF-16.
+template <typename Use> decltype(auto) withUnits(const DictionaryText& text, Use&& use) {
+    if (text.isWide)
+        return use(QStringView(text.wide).utf16());
+    return use(reinterpret_cast<const std::uint8_t*>(text.narrow.constData()));
+}
+
+// Makes `into` hold UTF-16 text, widening windows-1251 bytes.
+void widen(DictionaryText& into) {
+    if (into.isWide)
+        return;
+    QString wide(into.narrow.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(wide.data());
+    for (const char byte : std::as_const(into.narrow))
+        *out++ = kWindows1251[static_cast<std::uint8_t>(byte)];
+    into.wide = std::move(wide);
+    into.narrow = QByteArray();
+    into.isWide = true;
+}
+
+// Keeps the first `size` units and gives back the memory beyond them.
+void truncateUnits(DictionaryText& text, std::uint32_t size) {
+    if (text.isWide) {
+        text.wide.truncate(size);
+        text.wide.squeeze();
+    } else {
+        text.narrow.truncate(size);
+        text.narrow.squeeze();
+    }
+}
+
+// Each windows-1251 byte's lower-cased character ranked among all of them in UTF-16 order,
+// from 1 up: comparing ranks compares the lower-cased keys.
+const std::array<std::uint8_t, 256>& windows1251Ranks() {
+    static const std::array<std::uint8_t, 256> ranks = [] {
+        std::array<char16_t, 256> sorted = kWindows1251Lower;
+        std::sort(sorted.begin(), sorted.end());
+        const auto distinctEnd = std::unique(sorted.begin(), sorted.end());
+        std::array<std::uint8_t, 256> result{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            result[byte] = static_cast<std::uint8_t>(
+                1 +
+                (std::lower_bound(sorted.begin(), distinctEnd, kWindows1251Lower[byte]) - sorted.begin()));
+        return result;
+    }();
+    return ranks;
+}
+
+} // namespace
+
+std::size_t WordIndex::size() const {
+    return keyLengths_.size();
+}
+
+std::optional<QString> WordIndex::value(QStringView key) const {
+    KeyHash hash;
+    for (const QChar unit : key)
+        hash.add(unit.unicode());
+    const std::uint32_t entry = find(key, hash.value());
+    if (entry == kNoEntry)
+        return std::nullopt;
+    QString text;
+    appendValue(entry, text);
+    return text;
+}
+
+void WordIndex::forEach(const std::function<void(QStringView key, QStringView value)>& visit) const {
+    QString key;
+    QString value;
+    for (const std::uint32_t entry : ordinalOrder()) {
+        key.truncate(0);
+        value.truncate(0);
+        appendKey(entry, key);
+        appendValue(entry, value);
+        visit(key, value);
+    }
+}
+
+std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
+                                                        std::vector<std::uint32_t>&& starts,
+                                                        std::vector<std::uint32_t>&& keyLengths,
+                                                        std::vector<std::uint32_t>&& newHashes) {
+    const auto firstNew = static_cast<std::uint32_t>(size());
+    const std::uint32_t packedSize = starts.back();
+    if (firstNew == 0) {
+        units_ = std::move(units);
+        truncateUnits(units_, packedSize);
+        starts_ = std::move(starts);
+        keyLengths_ = std::move(keyLengths);
+    } else {
+        const std::uint32_t base = starts_.back();
+        if (units.isWide)
+            widen(units_);
+        else if (units_.isWide)
+            widen(units);
+        if (units_.isWide)
+            units_.wide.append(QStringView(units.wide).first(packedSize));
+        else
+            units_.narrow.append(QByteArrayView(units.narrow).first(packedSize));
+        units = DictionaryText();
+        starts_.pop_back();
+        for (const std::uint32_t start : starts)
+            starts_.push_back(base + start);
+        keyLengths_.insert(keyLengths_.end(), keyLengths.begin(), keyLengths.end());
+    }
+    ordinalOrder_.clear();
+
+    std::vector<std::uint32_t> hashes(firstNew);
+    for (const Slot& slot : slots_)
+        hashes[slot.entry] = slot.hash;
+    hashes.insert(hashes.end(), newHashes.begin(), newHashes.end());
+    newHashes = {};
+    for (std::uint32_t entry = firstNew; entry < size(); ++entry)
+        longestKey_ = std::max(longestKey_, keyLengths_[entry]);
+    rebuildIndex(hashes);
+
+    // Equal keys share a group, where the slots follow the entries' order, so the later of two
+    // equal keys is the repeated one.
+    std::uint32_t repeated = kNoEntry;
+    for (std::size_t group = 0; group + 1 < groupStarts_.size(); ++group) {
+        for (std::uint32_t i = groupStarts_[group]; i < groupStarts_[group + 1]; ++i) {
+            for (std::uint32_t j = i + 1; j < groupStarts_[group + 1]; ++j) {
+                if (slots_[i].hash == slots_[j].hash && sameKey(slots_[i].entry, slots_[j].entry))
+                    repeated = std::min(repeated, slots_[j].entry);
+            }
+        }
+    }
+    if (repeated == kNoEntry)
+        return std::nullopt;
+
+    RepeatedKey result{repeated - firstNew, {}};
+    withUnits(units_, [&](const auto* text) {
+        for (std::uint32_t i = 0; i < keyLengths_[repeated]; ++i)
+            result.word.append(QChar(plainUnit(text[starts_[repeated] + i])));
+    });
+    starts_.resize(repeated + 1);
+    keyLengths_.resize(repeated);
+    hashes.resize(repeated);
+    truncateUnits(units_, starts_.back());
+    longestKey_ = keyLengths_.empty() ? 0 : *std::max_element(keyLengths_.begin(), keyLengths_.end());
+    rebuildIndex(hashes);
+    return result;
+}
+
+void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
+    // About four slots a group: one cache line to read per look-up, and a small table of starts.
+    int bits = 0;
+    while ((std::size_t{4} << bits) < hashes.size())
+        ++bits;
+    groupShift_ = 32 - bits;
+    const auto groupOf = [this](std::uint32_t hash) {
+        return static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
+    };
+    // Counting sort by group: count into groupStarts_[g + 1], sum up, then place each slot at
+    // its group's cursor, which leaves groupStarts_[g] at the start of group g + 1.
+    groupStarts_.assign((std::size_t{1} << bits) + 1, 0);
+    for (const std::uint32_t hash : hashes)
+        ++groupStarts_[groupOf(hash) + 1];
+    for (std::size_t g = 1; g < groupStarts_.size(); ++g)
+        groupStarts_[g] += groupStarts_[g - 1];
+    slots_.resize(hashes.size());
+    for (std::uint32_t entry = 0; entry < hashes.size(); ++entry)
+        slots_[groupStarts_[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
+    std::move_backward(groupStarts_.begin(), groupStarts_.end() - 1, groupStarts_.end());
+    groupStarts_[0] = 0;
+}
+
+bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
+    if (keyLengths_[a] != keyLengths_[b])
+        return false;
+    return withUnits(units_, [&](const auto* text) {
+        const auto* keyA = text + starts_[a];
+        const auto* keyB = text + starts_[b];
+        for (std::uint32_t i = 0; i < keyLengths_[a]; ++i)
+            if (loweredUnit(keyA[i]) != loweredUnit(keyB[i]))
+                return false;
+        return true;
+    });
+}
+
+std::uint32_t WordIndex::find(QStringView key, std::uint32_t hash) const {
+    if (slots_.empty())
+        return kNoEntry;
+    const auto group = static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
+    const char16_t* wanted = key.utf16();
+    return withUnits(units_, [&](const auto* text) {
+        for (std::uint32_t s = groupStarts_[group]; s < groupStarts_[group + 1]; ++s) {
+            if (slots_[s].hash != hash)
+                continue;
+            const std::uint32_t entry = slots_[s].entry;
+            if (keyLengths_[entry] != static_cast<std::uint32_t>(key.size()))
+                continue;
+            const auto* stored = text + starts_[entry];
+            std::uint32_t i = 0;
+            while (i < keyLengths_[entry] && loweredUnit(stored[i]) == wanted[i])
+                ++i;
+            if (i == keyLengths_[entry])
+                return entry;
+        }
+        return kNoEntry;
+    });
+}
+
+void WordIndex::appendKey(std::uint32_t entry, QString& out) const {
+    const qsizetype at = out.size();
+    out.resize(at + keyLengths_[entry]);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
+    withUnits(units_, [&](const auto* text) {
+        const auto* key = text + starts_[entry];
+        for (std::uint32_t i = 0; i < keyLengths_[entry]; ++i)
+            dst[i] = loweredUnit(key[i]);
+    });
+}
+
+void WordIndex::appendValue(std::uint32_t entry, QString& out) const {
+    const std::uint32_t begin = starts_[entry] + keyLengths_[entry];
+    const std::uint32_t end = starts_[entry + 1];
+    withUnits(units_, [&](const auto* text) {
+        // A stored LF is a line break, shown as CR LF; the value holds no other CR or LF.
+        const auto breaks = std::count(text + begin, text + end, '\n');
+        const qsizetype at = out.size();
+        out.resize(at + (end - begin) + breaks);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
+        for (std::uint32_t i = begin; i < end; ++i) {
+            if (text[i] == '\n')
+                *dst++ = u'\r';
+            *dst++ = plainUnit(text[i]);
+        }
+    });
+}
+
+const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
+    if (ordinalOrder_.size() == size())
+        return ordinalOrder_;
+    // Sort entry numbers under a prefix of each lower-cased key packed into 64 bits (eight
+    // windows-1251 units by their rank in Unicode order, or four UTF-16 units; 0 pads a short
+    // key, which sorts it first), and compare the rest of the keys only where prefixes are equal.
+    const std::array<std::uint8_t, 256>& rank = windows1251Ranks();
+    const int prefixUnits = units_.isWide ? 4 : 8;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(size());
+    withUnits(units_, [&](const auto* text) {
+        for (std::uint32_t entry = 0; entry < size(); ++entry) {
+            const auto* key = text + starts_[entry];
+            const std::uint32_t length = keyLengths_[entry];
+            std::uint64_t prefix = 0;
+            for (int i = 0; i < prefixUnits; ++i) {
+                std::uint64_t unit = 0;
+                if (static_cast<std::uint32_t>(i) < length) {
+                    if constexpr (sizeof(*key) == 1)
+                        unit = rank[key[i]];
+                    else
+                        unit = loweredUnit(key[i]);
+                }
+                prefix = (prefix << (64 / prefixUnits)) | unit;
+            }
+            keyed[entry] = {prefix, entry};
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            const auto* keyA = text + starts_[a.second];
+            const auto* keyB = text + starts_[b.second];
+            const std::uint32_t lengthA = keyLengths_[a.second];
+            const std::uint32_t lengthB = keyLengths_[b.second];
+            const std::uint32_t common = std::min(lengthA, lengthB);
+            for (auto i = static_cast<std::uint32_t>(prefixUnits); i < common; ++i) {
+                const char16_t unitA = loweredUnit(keyA[i]);
+                const char16_t unitB = loweredUnit(keyB[i]);
+                if (unitA != unitB)
+                    return unitA < unitB;
+            }
+            return lengthA < lengthB;
+        });
+    });
+    ordinalOrder_.resize(size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        ordinalOrder_[i] = keyed[i].second;
+    return ordinalOrder_;
+}

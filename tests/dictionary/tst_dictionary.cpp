@@ -1,0 +1,571 @@
+// The dictionary engine over its rules: decoding, lines, header checks with their messages,
+// items and values, keys, repeated loads, the analysis and the listing.
+#include "Dictionary.h"
+#include "DictionaryText.h"
+#include "LowerCase.h"
+#include "RecordingLineList.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kNotADictionary =
+    QStringLiteral("Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
+const QString kBadVersion =
+    QStringLiteral("В словаре во 2 строке должна быть версия словаря (целое число,больше "
+                   "ноля) \nстрока не может быть пустой или отрицательной.");
+const QString kBadDelimiter = QStringLiteral(
+    "В словаре в 3 строке должен быть один знак - разделитель.\nТак же, строка не может быть пустой.");
+const QString kMissingTranslation =
+    QStringLiteral("В словаре не найден ожидаемый перевод, возможно пропущен "
+                   "служебный-разделяющий символ, возможно где то в середине.");
+QString emptyWord(int pair) {
+    return QStringLiteral("В словаре присудствует пустое слово удалите его.\nОжидаемое слово по счету - ") +
+           QString::number(pair);
+}
+QString badWord(const QString& word, int pair) {
+    return QStringLiteral("В словаре присудствует слово(") + word +
+           QStringLiteral(") содержащее пробелы или переносы - исправте его.\nОжидаемое слово по счету - ") +
+           QString::number(pair);
+}
+QString repeatedWord(const QString& word, int pair) {
+    return QStringLiteral("В словаре присудствует дубликат слова(") + word +
+           QStringLiteral(") - удалите его.\nОжидаемое слово по счету - ") + QString::number(pair);
+}
+
+QByteArray cp1251(const QString& text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+// A windows-1251 file whose lines are joined with CR LF and end with one.
+QByteArray linesFile(const QStringList& lines) {
+    return cp1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+QByteArray vzn(const QString& version, const QString& delimiter, const QStringList& data) {
+    return linesFile(QStringList{QStringLiteral("Vyaznoslov"), version, delimiter} + data);
+}
+QByteArray vzn(const QStringList& data) {
+    return vzn(QStringLiteral("1"), QStringLiteral(";"), data);
+}
+// A UTF-8 file with its byte-order mark.
+QByteArray utf8(const QString& text) {
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+// Bytes that may hold a NUL.
+template <std::size_t N> QByteArray raw(const char (&bytes)[N]) {
+    return QByteArray(bytes, N - 1);
+}
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar unit : text) {
+        const char high = static_cast<char>(unit.unicode() >> 8);
+        const char low = static_cast<char>(unit.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+// Keys and values in walking order, alternating.
+QStringList entries(const Dictionary& dictionary) {
+    QStringList all;
+    dictionary.words.forEach([&all](QStringView key, QStringView value) {
+        all.append(key.toString());
+        all.append(value.toString());
+    });
+    return all;
+}
+
+} // namespace
+
+class DictionaryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+
+    void load_data();
+    void load();
+    void missingFile();
+    void directoryIsNoFile();
+    void unreadableFile();
+    void failureKeepsEarlierPairs();
+    void loadAddsToWhatIsThere();
+    void repeatedKeyAcrossLoads();
+    void mixedEncodingsAcrossLoads();
+    void valueLookup();
+
+    void translate_data();
+    void translate();
+    void translateLongPastedText();
+    void translateEmptyDictionary();
+
+    void listAll_data();
+    void listAll();
+    void listAllCallsClearThenOneAdd();
+
+    void windows1251Tables();
+
+  private:
+    QString write(const QByteArray& bytes, const QString& name = QStringLiteral("test.vzn"));
+    QTemporaryDir dir_;
+};
+
+void DictionaryTest::init() {
+    QVERIFY(dir_.isValid());
+}
+
+QString DictionaryTest::write(const QByteArray& bytes, const QString& name) {
+    const QString path = dir_.filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
+
+void DictionaryTest::load_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("expected"); // key, value, key, value, ... in key order
+
+    const QString rn = QStringLiteral("\r\n");
+    const auto row = [](const char* name, const QByteArray& bytes, const QString& error, int version,
+                        const QStringList& expected) {
+        QTest::newRow(name) << bytes << error << version << expected;
+    };
+
+    row("example of three entries",
+        vzn(QStringLiteral("3"), QStringLiteral(";"),
+            {QStringLiteral(";Кот;cat"), QStringLiteral(";дом;house;мир;peace"), QStringLiteral("world")}),
+        {}, 3, {"дом", "house", "кот", "cat", "мир", "peace" + rn + "world"});
+
+    // The data section and its first item
+    row("one line without delimiter", vzn({QStringLiteral("plain text")}), {}, 1, {});
+    row("several empty lines", vzn({{}, {}, {}}), {}, 1, {});
+    row("exactly four lines, the fourth empty", cp1251(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n\r\n")), {}, 1,
+        {});
+    row("first item not empty is discarded", vzn({QStringLiteral("intro;а;б")}), {}, 1, {"а", "б"});
+    row("ends with delimiter after a translation", vzn({QStringLiteral(";а;б;")}), emptyWord(2), 1,
+        {"а", "б"});
+    row("ends with delimiter after a word", vzn({QStringLiteral(";а;")}), {}, 1, {"а", ""});
+    row("odd number of items", vzn({QStringLiteral(";а;б;в")}), kMissingTranslation, 1, {"а", "б"});
+    row("word alone", vzn({QStringLiteral(";а")}), kMissingTranslation, 1, {});
+
+    // Line 1
+    row("magic with a trailing space", linesFile({"Vyaznoslov ", "1", ";", ";а;б"}), kNotADictionary, -1, {});
+    row("magic in other case", linesFile({"vyaznoslov", "1", ";", ";а;б"}), kNotADictionary, -1, {});
+    row("empty file", QByteArray(), kNotADictionary, -1, {});
+    row("three lines", linesFile({"Vyaznoslov", "1", ";"}), kNotADictionary, -1, {});
+    row("three lines without final line end", cp1251("Vyaznoslov\r\n1\r\n;"), kNotADictionary, -1, {});
+    row("utf-8 with byte-order mark",
+        "\xEF\xBB\xBF" + QStringLiteral("Vyaznoslov\n2\n;\n;ёж;hedgehog\n").toUtf8(), {}, 2,
+        {"ёж", "hedgehog"});
+    row("utf-8 with two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFVyaznoslov\n2\n;\n;a;b\n",
+        kNotADictionary, -1, {});
+    row("utf-8 with an invalid byte", "\xEF\xBB\xBFVyaznoslov\n2\n;\n;a;b\xFF\n", kNotADictionary, -1, {});
+    row("utf-8 with an encoded surrogate", "\xEF\xBB\xBFVyaznoslov\n2\n;\n;a;\xED\xA0\x80\n", kNotADictionary,
+        -1, {});
+    row("utf-8 with an overlong form", "\xEF\xBB\xBFVyaznoslov\n2\n;\n;a;\xC0\xAF\n", kNotADictionary, -1,
+        {});
+    row("utf-8 truncated at the end", "\xEF\xBB\xBFVyaznoslov\n2\n;\n;a;b\xD0", kNotADictionary, -1, {});
+    row("utf-8 invalid after a NUL", raw("\xEF\xBB\xBFVyaznoslov\n2\n;\n;a;b\n\0\xFF"), kNotADictionary, -1,
+        {});
+    row("utf-8 beyond the basic plane", "\xEF\xBB\xBFVyaznoslov\n2\n;\n;\xF0\x9F\x98\x80;smile\n", {}, 2,
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), "smile"});
+    row("utf-16 little-endian", utf16(QStringLiteral("Vyaznoslov\r\n4\r\n;\r\n;Ѣ;ять\r\n"), false), {}, 4,
+        {"ѣ", "ять"});
+    row("utf-16 big-endian with an odd last byte",
+        utf16(QStringLiteral("Vyaznoslov\r\n4\r\n;\r\n;Ѣ;ять"), true) + "\x01", {}, 4, {"ѣ", "ять"});
+    row("utf-16 delimiter outside windows-1251", utf16(QStringLiteral("Vyaznoslov\n4\n‖\n‖а‖б‖в‖г"), false),
+        {}, 4, {"а", "б", "в", "г"});
+    row("windows-1251 byte 0x98", "Vyaznoslov\r\n1\r\n;\r\n;a;\x98\r\n", {}, 1, {"a", QString(QChar(0x98))});
+    row("a NUL ends the text", raw("Vyaznoslov\r\n1\r\n;\r\n;a;b\0;c;d\r\n"), {}, 1, {"a", "b"});
+    row("a NUL before line 4", raw("Vyaznoslov\r\n1\r\n;\0\r\n;a;b\r\n"), kNotADictionary, -1, {});
+
+    // Line ends
+    row("lone LF and lone CR", cp1251("Vyaznoslov\n1\r;\n;a;b\r;c;d"), {}, 1, {"a", "b", "c", "d"});
+    row("LF CR is two line ends", cp1251("Vyaznoslov\n1\n;\n;a;b\n\rc\n"), {}, 1, {"a", "b" + rn + "c"});
+    row("CR LF CR LF at the end leaves an empty line", cp1251("Vyaznoslov\r\n1\r\n;\r\n;a;b\r\n\r\n"), {}, 1,
+        {"a", "b"});
+
+    // Line 2
+    row("version 0", vzn("0", ";", {";a;b"}), {}, 0, {"a", "b"});
+    row("version -0", vzn("-0", ";", {";a;b"}), {}, 0, {"a", "b"});
+    row("version +7", vzn("+7", ";", {";a;b"}), {}, 7, {"a", "b"});
+    row("version after spaces", vzn("   7", ";", {";a;b"}), {}, 7, {"a", "b"});
+    row("version $1F", vzn("$1F", ";", {";a;b"}), {}, 31, {"a", "b"});
+    row("version 0x1f", vzn("0x1f", ";", {";a;b"}), {}, 31, {"a", "b"});
+    row("version x1F", vzn("x1F", ";", {";a;b"}), {}, 31, {"a", "b"});
+    row("version 0X10", vzn("0X10", ";", {";a;b"}), {}, 16, {"a", "b"});
+    row("version -$10 is negative", vzn("-$10", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version 2147483647", vzn("2147483647", ";", {";a;b"}), {}, 2147483647, {"a", "b"});
+    row("version $7FFFFFFF", vzn("$7FFFFFFF", ";", {";a;b"}), {}, 2147483647, {"a", "b"});
+    row("version $00000001 with leading zeros", vzn("$000000001", ";", {";a;b"}), {}, 1, {"a", "b"});
+    row("version 007", vzn("007", ";", {";a;b"}), {}, 7, {"a", "b"});
+    row("version $80000000 reads negative", vzn("$80000000", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version $100000000 is too wide", vzn("$100000000", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version 7 and a space", vzn("7 ", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version empty", vzn("", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version -1", vzn("-1", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version 2147483648", vzn("2147483648", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version -2147483648", vzn("-2147483648", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version 7a", vzn("7a", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version lone sign", vzn("+", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version lone prefix", vzn("0x", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version sign after spaces only", vzn(" - 1", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version with a tab", vzn("\t1", ";", {";a;b"}), kBadVersion, -1, {});
+    row("version fails before the delimiter", vzn("x", "", {";a;b"}), kBadVersion, -1, {});
+
+    // Line 3
+    row("delimiter line empty", vzn("5", "", {";a;b"}), kBadDelimiter, 5, {});
+    row("delimiter and a space", vzn("5", "; ", {";a;b"}), kBadDelimiter, 5, {});
+    row("delimiter is a letter", vzn("5", "z", {"zаzб"}), {}, 5, {"а", "б"});
+    row("delimiter is a space", vzn("5", " ", {" а б в г"}), {}, 5, {"а", "б", "в", "г"});
+    row("delimiter is a caret", vzn("5", "^", {"^а^б", "в", "г"}), {}, 5, {"а", "б", "в", "г"});
+    row("delimiter is a quotation mark", vzn("5", "\"", {"x\"а\"б\"в\"г"}), {}, 5, {"а", "б", "в", "г"});
+    row("quoted item with a quotation mark for delimiter", vzn("5", "\"", {"\"а\"б\"в\"г\"д"}), {}, 5,
+        {"б", "в", "г", "д"});
+
+    // Words
+    row("words differing in case", vzn({";Кот;cat;кОТ;tomcat"}), repeatedWord("кОТ", 2), 1, {"кот", "cat"});
+    row("ё and е are different keys", vzn({";ёж;1;еж;2"}), {}, 1, {"еж", "2", "ёж", "1"});
+    row("a word with a tab and a no-break space", vzn({QStringLiteral(";a\tb\u00A0c;d")}), {}, 1,
+        {QStringLiteral("a\tb\u00A0c"), "d"});
+    row("a word with a space", vzn({";a b;c"}), badWord("a b", 1), 1, {});
+    row("a word made of one space", vzn({"; ;c"}), badWord(" ", 1), 1, {});
+    row("a word with a caret", vzn({";x;y;a^b;c"}), badWord("a^b", 2), 1, {"x", "y"});
+    row("a word over a line end", vzn({";x;y;ab", "cd;e"}), badWord("ab^cd", 2), 1, {"x", "y"});
+    row("a word before a line end", vzn({";x", "y;e;f"}), badWord("x^y", 1), 1, {});
+    row("an empty word in the middle", vzn({";a;b;;c"}), emptyWord(2), 1, {"a", "b"});
+    row("keys keep other letters", utf8("Vyaznoslov\n1\n;\n;ÀÉ-Ĳİ;x"), {}, 1, {"àé-ĳi", "x"});
+    row("a capital beyond the basic plane stays", "\xEF\xBB\xBFVyaznoslov\n1\n;\n;\xF0\x90\x90\x80;deseret\n",
+        {}, 1, {QString::fromUtf8("\xF0\x90\x90\x80"), "deseret"});
+
+    // Translations
+    row("translation over several lines", vzn({";a;one", "two", "three"}), {}, 1,
+        {"a", "one" + rn + "two" + rn + "three"});
+    row("blank lines inside a translation vanish", vzn({";a;one", "", "", "two"}), {}, 1,
+        {"a", "one" + rn + "two"});
+    row("line end right after the delimiter", vzn({";a;", "one"}), {}, 1, {"a", rn + "one"});
+    row("two line ends right after the delimiter", vzn({";a;", "", "one"}), {}, 1, {"a", rn + "one"});
+    row("line end at the end of a translation", vzn({";a;one", ";b;two"}), {}, 1, {"a", "one", "b", "two"});
+    row("caret typed in a translation", vzn({";a;one^two^^three^"}), {}, 1,
+        {"a", "one" + rn + "two" + rn + "three"});
+    row("two delimiters after a word", vzn({";a;;b;c"}), {}, 1, {"a", "", "b", "c"});
+    row("spaces around a translation stay", vzn({";a;  one  ^ two "}), {}, 1,
+        {"a", "  one  " + rn + " two "});
+    row("last value without line end", cp1251("Vyaznoslov\r\n1\r\n;\r\n;a;b"), {}, 1, {"a", "b"});
+
+    // Quotation marks
+    row("quoted word", vzn({";\"Кот\";cat"}), {}, 1, {"кот", "cat"});
+    row("quoted translation with a delimiter", vzn({";a;\"b;c\";d;e"}), {}, 1, {"a", "b;c", "d", "e"});
+    row("doubled quotation marks", vzn({";a;\"say \"\"hi\"\"\";b;c"}), {}, 1, {"a", "say \"hi\"", "b", "c"});
+    row("empty quoted item", vzn({";a;\"\";b;c"}), {}, 1, {"a", "", "b", "c"});
+    row("text after the closing mark shifts the pairs", vzn({";a;\"b\"c;d;e"}), kMissingTranslation, 1,
+        {"a", "b", "c", "d"});
+    row("quotation mark inside an item is plain", vzn({";a;b\"c\";d;e"}), {}, 1, {"a", "b\"c\"", "d", "e"});
+    row("quoted item over a line end", vzn({";a;\"one", "two\";b;c"}), {}, 1,
+        {"a", "one" + rn + "two", "b", "c"});
+    row("quoted word over a line end", vzn({";\"a", "b\";c"}), badWord("a^b", 1), 1, {});
+    row("quoted word with a delimiter", vzn({";\"a;b\";c"}), {}, 1, {"a;b", "c"});
+    row("unclosed quotation mark takes the rest", vzn({";a;\"b;c;d"}), {}, 1, {"a", "b;c;d"});
+    row("unclosed quoted word takes the rest", vzn({";a;b;\"c;d"}), kMissingTranslation, 1, {"a", "b"});
+    row("quoted piece inside a translation", vzn({";a;x^\"y^z\" w"}), {}, 1,
+        {"a", "x" + rn + "y^z" + rn + " w"});
+    row("quoted first piece after unquoting", vzn({";a;\"\"\"x^y\"\"\";b;c"}), {}, 1, {"a", "x^y", "b", "c"});
+    row("empty quoted later piece vanishes", vzn({";a;x^\"\"^y"}), {}, 1, {"a", "x" + rn + "y"});
+    row("unclosed quoted piece", vzn({";a;x^\"y^z"}), {}, 1, {"a", "x" + rn + "y^z"});
+    row("first item quoted across delimiters", vzn({"\"x;y\";a;b"}), {}, 1, {"a", "b"});
+    row("a quoted first item and text after it", vzn({"\"x\"a;b;c"}), kMissingTranslation, 1, {"a", "b"});
+
+    // Repeated keys and the order of failures
+    row("repeated key", vzn({";a;1;b;2;a;3"}), repeatedWord("a", 3), 1, {"a", "1", "b", "2"});
+    row("repeated key before an empty word", vzn({";a;1;a;2;;3"}), repeatedWord("a", 2), 1, {"a", "1"});
+    row("empty word before a repeated key", vzn({";a;1;;2;a;3"}), emptyWord(2), 1, {"a", "1"});
+    row("repeated key before a missing translation", vzn({";a;1;A;2;b"}), repeatedWord("A", 2), 1,
+        {"a", "1"});
+    row("three times the same key", vzn({";a;1;b;2;A;3;a;4"}), repeatedWord("A", 3), 1, {"a", "1", "b", "2"});
+}
+
+void DictionaryTest::load() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(int, version);
+    QFETCH(QStringList, expected);
+
+    Dictionary dictionary;
+    QString thrown;
+    try {
+        dictionary.Load(write(bytes));
+    } catch (const DictionaryError& failure) {
+        thrown = failure.message();
+    }
+    QCOMPARE(thrown, error);
+    QCOMPARE(dictionary.version, version);
+    QCOMPARE(entries(dictionary), expected);
+    QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(expected.size() / 2));
+}
+
+void DictionaryTest::missingFile() {
+    Dictionary dictionary;
+    try {
+        dictionary.Load(dir_.filePath(QStringLiteral("absent.vzn")));
+        QFAIL("a missing file loaded");
+    } catch (const DictionaryError& failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Не найден файл словаря."));
+    }
+    QCOMPARE(dictionary.version, -1);
+}
+
+void DictionaryTest::directoryIsNoFile() {
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder.vzn")));
+    Dictionary dictionary;
+    try {
+        dictionary.Load(dir_.filePath(QStringLiteral("folder.vzn")));
+        QFAIL("a directory loaded");
+    } catch (const DictionaryError& failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Не найден файл словаря."));
+    }
+}
+
+void DictionaryTest::unreadableFile() {
+    // A file that exists but cannot be read is not a dictionary error. Without root, a file
+    // without read permission; with it (as CI runs), /proc/self/mem, which exists and fails
+    // to read at its start.
+    QString path;
+    if (geteuid() != 0) {
+        path = write(vzn({";a;b"}));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (QFile::exists(QStringLiteral("/proc/self/mem"))) {
+        path = QStringLiteral("/proc/self/mem");
+    } else {
+        QSKIP("no unreadable file can be made here");
+    }
+    Dictionary dictionary;
+    try {
+        dictionary.Load(path);
+        QFAIL("an unreadable file loaded");
+    } catch (const DictionaryError& failure) {
+        QFAIL(qPrintable(QStringLiteral("a dictionary error instead: ") + failure.message()));
+    } catch (const FileReadError& failure) {
+        QVERIFY2(failure.message().contains(path), qPrintable(failure.message()));
+    }
+    QVERIFY(dictionary.words.isEmpty());
+}
+
+void DictionaryTest::failureKeepsEarlierPairs() {
+    Dictionary dictionary;
+    QVERIFY_THROWS_EXCEPTION(DictionaryError, dictionary.Load(write(vzn({";b;2;a;1;c d;3;e;4"}))));
+    QCOMPARE(dictionary.version, 1);
+    QCOMPARE(entries(dictionary), (QStringList{"a", "1", "b", "2"}));
+    // The entries kept are whole: the analysis and a look-up find them.
+    QCOMPARE(dictionary.words.value(u"a"), std::optional<QString>(QStringLiteral("1")));
+    QCOMPARE(dictionary.words.value(u"c d"), std::nullopt);
+}
+
+void DictionaryTest::loadAddsToWhatIsThere() {
+    Dictionary dictionary;
+    dictionary.Load(write(vzn(QStringLiteral("3"), QStringLiteral(";"), {";b;2;a;1"}), "one.vzn"));
+    dictionary.Load(write(vzn(QStringLiteral("8"), QStringLiteral("|"), {"|c|3|A0|4"}), "two.vzn"));
+    QCOMPARE(dictionary.version, 8);
+    QCOMPARE(entries(dictionary), (QStringList{"a", "1", "a0", "4", "b", "2", "c", "3"}));
+    QCOMPARE(dictionary.words.value(u"b"), std::optional<QString>(QStringLiteral("2")));
+    QCOMPARE(dictionary.words.value(u"a0"), std::optional<QString>(QStringLiteral("4")));
+}
+
+void DictionaryTest::repeatedKeyAcrossLoads() {
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";a;1;b;2"}), "one.vzn"));
+    try {
+        dictionary.Load(write(vzn({";c;3;B;4;d;5"}), "two.vzn"));
+        QFAIL("a repeated key loaded");
+    } catch (const DictionaryError& failure) {
+        QCOMPARE(failure.message(), repeatedWord("B", 2));
+    }
+    QCOMPARE(entries(dictionary), (QStringList{"a", "1", "b", "2", "c", "3"}));
+    // Loading the same file again fails at its first word.
+    try {
+        dictionary.Load(write(vzn({";a;1;b;2"}), "one.vzn"));
+        QFAIL("the same file loaded twice");
+    } catch (const DictionaryError& failure) {
+        QCOMPARE(failure.message(), repeatedWord("a", 1));
+    }
+    QCOMPARE(dictionary.words.size(), std::size_t{3});
+}
+
+void DictionaryTest::mixedEncodingsAcrossLoads() {
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";Ёж;колючий;Ж;жук"}), "narrow.vzn"));
+    dictionary.Load(
+        write(utf16(QStringLiteral("Vyaznoslov\r\n2\r\n;\r\n;Ѣ;ять;ω;omega\r\n"), false), "wide.vzn"));
+    dictionary.Load(write(vzn({";я;last"}), "narrow2.vzn"));
+    QCOMPARE(entries(dictionary),
+             (QStringList{"ω", "omega", "ж", "жук", "я", "last", "ёж", "колючий", "ѣ", "ять"}));
+    QCOMPARE(dictionary.words.value(u"ёж"), std::optional<QString>(QStringLiteral("колючий")));
+    QCOMPARE(dictionary.words.value(u"ѣ"), std::optional<QString>(QStringLiteral("ять")));
+}
+
+void DictionaryTest::valueLookup() {
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";Кот;cat;пусто;;мир;peace", "world"})));
+    QCOMPARE(dictionary.words.value(u"кот"), std::optional<QString>(QStringLiteral("cat")));
+    QCOMPARE(dictionary.words.value(u"Кот"), std::nullopt);
+    QCOMPARE(dictionary.words.value(u"пусто"), std::optional<QString>(QString()));
+    QCOMPARE(dictionary.words.value(u"мир"), std::optional<QString>(QStringLiteral("peace\r\nworld")));
+    QCOMPARE(dictionary.words.value(u""), std::nullopt);
+    QCOMPARE(dictionary.words.value(u"ко"), std::nullopt);
+    QVERIFY(!dictionary.words.isEmpty());
+}
+
+void DictionaryTest::translate_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("pieces");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString rn = QStringLiteral("\r\n");
+    QTest::newRow("abc alone") << "abc" << false << QStringList{"abc - sixth"};
+    QTest::newRow("abc with pieces") << "abc" << true
+                                     << QStringList{"abc - sixth", "a - first", "ab - second",
+                                                    "bc - third" + rn + "fourth", "c - fifth"};
+    QTest::newRow("cab, not itself known")
+        << "cab" << true << QStringList{"c - fifth", "a - first", "ab - second"};
+    QTest::newRow("abab repeats its pieces")
+        << "abab" << true << QStringList{"a - first", "ab - second", "a - first", "ab - second"};
+    QTest::newRow("Abc with a capital")
+        << "Abc" << true << QStringList{"bc - third" + rn + "fourth", "c - fifth"};
+    QTest::newRow("empty word") << "" << false << QStringList{};
+    QTest::newRow("empty word with pieces") << "" << true << QStringList{};
+    QTest::newRow("one letter with pieces") << "a" << true << QStringList{"a - first"};
+    QTest::newRow("a word with an empty translation") << "b" << false << QStringList{};
+    QTest::newRow("pieces of a word with an empty translation")
+        << "bc" << true << QStringList{"bc - third" + rn + "fourth", "c - fifth"};
+    QTest::newRow("unknown word without pieces") << "abcd" << false << QStringList{};
+    QTest::newRow("longer than every key")
+        << "abcabc" << true
+        << QStringList{"a - first", "ab - second", "abc - sixth", "bc - third" + rn + "fourth", "c - fifth",
+                       "a - first", "ab - second", "abc - sixth", "bc - third" + rn + "fourth", "c - fifth"};
+}
+
+void DictionaryTest::translate() {
+    QFETCH(QString, word);
+    QFETCH(bool, pieces);
+    QFETCH(QStringList, expected);
+
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";a;first;ab;second;abc;sixth;b;;bc;third", "fourth;c;fifth"})));
+    RecordingLineList out;
+    out.Add(QStringLiteral("left over"));
+    out.calls.clear();
+    dictionary.Translate(word, out, pieces);
+    QCOMPARE(out.items, expected);
+    QCOMPARE(out.clears, 1);
+    QCOMPARE(out.calls.first(), QStringLiteral("clear"));
+}
+
+void DictionaryTest::translateLongPastedText() {
+    // A pasted text of 100,000 letters against a dictionary whose keys run up to 30 letters:
+    // pieces longer than the longest key are never looked up, so this takes a moment at most.
+    QStringList data;
+    QString alphabet = QStringLiteral("абвгдежзиклмнопрстуфхцчшщыэюя");
+    for (int i = 0; i < 2000; ++i) {
+        QString key;
+        unsigned v = static_cast<unsigned>(i);
+        for (int k = 0; k < 2 + i % 29; ++k, v = v * 31 + 7)
+            key.append(alphabet[static_cast<qsizetype>(v % 29)]);
+        data.append(QStringLiteral(";%1%2;значение %2").arg(key).arg(i));
+    }
+    Dictionary dictionary;
+    dictionary.Load(write(vzn(data)));
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text.append(alphabet[(i * 7 + i / 13) % 29]);
+    RecordingLineList out;
+    QElapsedTimer timer;
+    timer.start();
+    dictionary.Translate(text, out, true);
+    // Trying every piece would take hours; the limit leaves room for a sanitizer build.
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+void DictionaryTest::translateEmptyDictionary() {
+    Dictionary dictionary;
+    RecordingLineList out;
+    dictionary.Translate(QStringLiteral("слово"), out, true);
+    QCOMPARE(out.calls, QStringList{QStringLiteral("clear")});
+    dictionary.ListAll(out);
+    QCOMPARE(out.items, QStringList{QString()});
+    QVERIFY(!dictionary.words.value(u"слово"));
+}
+
+void DictionaryTest::listAll_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("worked example") << vzn({";a;first;ab;second;abc;sixth;b;;bc;third", "fourth;c;fifth"})
+                                    << QStringLiteral("a - first\r\nab - second\r\nabc - sixth\r\nb - \r\n"
+                                                      "bc - third\r\nfourth\r\nc - fifth\r\n");
+    QTest::newRow("ordinal order") << vzn({";ёлка;1;яма;2;Ель;3;zed;4;Zebra;5;10;6;9;7;ab;8;a;9;ї;10;є;11"})
+                                   << QStringLiteral(
+                                          "10 - 6\r\n9 - 7\r\na - 9\r\nab - 8\r\nzebra - 5\r\nzed - 4\r\n"
+                                          "ель - 3\r\nяма - 2\r\nёлка - 1\r\nє - 11\r\nї - 10\r\n");
+    QTest::newRow("keys sharing long prefixes")
+        << vzn({";aaaaaaaaaab;1;aaaaaaaaaa;2;aaaaaaaaaaa;3;aaaaaaaab;4;aaaaaaaaa;5"})
+        << QStringLiteral(
+               "aaaaaaaaa - 5\r\naaaaaaaaaa - 2\r\naaaaaaaaaaa - 3\r\naaaaaaaaaab - 1\r\naaaaaaaab - 4\r\n");
+    QTest::newRow("no entries") << vzn({""}) << QString();
+    QTest::newRow("utf-16 keys") << utf16(QStringLiteral("Vyaznoslov\n1\n;\n;Яблоко;1;ѣ;2;ёж;3;ЖУК;4;𐐀;5"),
+                                          false)
+                                 << QStringLiteral("жук - 4\r\nяблоко - 1\r\nёж - 3\r\nѣ - 2\r\n𐐀 - 5\r\n");
+}
+
+void DictionaryTest::listAll() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+
+    Dictionary dictionary;
+    dictionary.Load(write(bytes));
+    RecordingLineList out;
+    dictionary.ListAll(out);
+    QCOMPARE(out.items, QStringList{expected});
+    // A second listing is the same.
+    dictionary.ListAll(out);
+    QCOMPARE(out.items, QStringList{expected});
+}
+
+void DictionaryTest::listAllCallsClearThenOneAdd() {
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";a;1;b;2;c;3"})));
+    RecordingLineList out;
+    out.Add(QStringLiteral("left over"));
+    out.calls.clear();
+    dictionary.ListAll(out);
+    QCOMPARE(out.calls, (QStringList{QStringLiteral("clear"), QStringLiteral("add")}));
+}
+
+void DictionaryTest::windows1251Tables() {
+    QStringDecoder decoder("windows-1251");
+    QVERIFY(decoder.isValid());
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        if (byte != 0x98) {
+            const QString decoded = decoder.decode(QByteArray(1, static_cast<char>(b)));
+            QCOMPARE(QString(QChar(kWindows1251[b])), decoded);
+        } else {
+            QCOMPARE(kWindows1251[b], char16_t(0x98));
+        }
+        QCOMPARE(QString(QChar(kWindows1251Lower[b])), lowerCaseKey(QString(QChar(kWindows1251[b]))));
+    }
+}
+
+QTEST_GUILESS_MAIN(DictionaryTest)
+#include "tst_dictionary.moc"
