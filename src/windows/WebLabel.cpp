@@ -1,6 +1,7 @@
 #include "WebLabel.h"
 
-#include <QStyle>
+#include <QApplication>
+#include <QEvent>
 
 WebLabel::WebLabel(QWidget* parent) : ClickableLabel(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -11,11 +12,27 @@ WebLabel::WebLabel(QWidget* parent) : ClickableLabel(parent) {
 
 void WebLabel::setHovered(bool hovered) {
     hovered_ = hovered;
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, QColor::fromRgb(hovered ? hoverColour : linkColour));
-    setPalette(colours);
-    // Style sheet rules on [hovered="true"] are matched only when the label is polished again.
-    style()->unpolish(this);
-    style()->polish(this);
+    updateLook();
     emit hoveredChanged(hovered);
+}
+
+void WebLabel::changeEvent(QEvent* event) {
+    ClickableLabel::changeEvent(event);
+    // A new skin brings its own style sheet and palette.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
+        updateLook();
+}
+
+// The skins are style sheets on the application: with none, the label's own colours apply. The
+// colour goes into the label's own style sheet, which no skin rule overrides and which a skin's
+// re-polish does not undo (a palette set here would be).
+void WebLabel::updateLook() {
+    const bool skinned = !qApp->styleSheet().isEmpty();
+    const QColor colour = skinned ? QApplication::palette().color(QPalette::Link)
+                                  : QColor::fromRgb(hovered_ ? hoverColour : linkColour);
+    const QString look = QStringLiteral("QLabel { color: %1; text-decoration: %2; }")
+                             .arg(colour.name(), skinned && hovered_ ? QStringLiteral("underline") : QStringLiteral("none"));
+    // Setting a style sheet raises StyleChange again; an unchanged one must not loop.
+    if (look != styleSheet())
+        setStyleSheet(look);
 }

@@ -173,6 +173,25 @@ void AuthorsTest::linkColours() {
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(56, 121, 190));
     }
     QCOMPARE(authors->Label9->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+
+    // Under a skin: the skin's link colour, underlined while the pointer is over it.
+    const QPalette unskinned = QApplication::palette();
+    QPalette skin = unskinned;
+    skin.setColor(QPalette::Link, QColor(200, 30, 60));
+    QApplication::setPalette(skin);
+    qApp->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid gray; }"));
+    WebLabel* link = authors->sWebLabel1;
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(200, 30, 60));
+    QVERIFY(!link->font().underline());
+    QTest::mouseMove(link, QPoint(3, link->height() / 2));
+    link->ensurePolished();
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(200, 30, 60));
+    QVERIFY(link->font().underline());
+    QTest::mouseMove(authors, QPoint(2, 2));
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(unskinned);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(56, 121, 190));
+    QVERIFY(!link->font().underline());
     QCOMPARE(authors->Label9->cursor().shape(), Qt::PointingHandCursor);
 }
 
