@@ -80,11 +80,10 @@ void TForm6::createLinks() {
     sWebLabel1 = createLabel<WebLabel>(QStringLiteral("sWebLabel1"), {198, 75}, text(AuthorsInfo::firstContactAddress));
     sWebLabel2 = createLabel<WebLabel>(QStringLiteral("sWebLabel2"), {305, 75}, text(AuthorsInfo::secondContactAddress));
 
-    Label9 = createLabel<ClickableLabel>(QStringLiteral("Label9"), {316, 94}, text(AuthorsInfo::communityName));
-    Label9->setCursor(Qt::PointingHandCursor);
-    QPalette navy = Label9->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label9->setPalette(navy);
+    // The community link is navy and keeps it under the pointer; under a skin it is a link like the others.
+    Label9 = createLabel<WebLabel>(QStringLiteral("Label9"), {316, 94}, text(AuthorsInfo::communityName));
+    const QColor navy(0, 0, 128);
+    Label9->setColours(navy, navy);
 }
 
 void TForm6::connectHandlers() {

@@ -41,7 +41,7 @@ public:
     WebLabel* sWebLabel1 = nullptr;
     WebLabel* sWebLabel2 = nullptr;
     QLabel* Label10 = nullptr;
-    ClickableLabel* Label9 = nullptr;
+    WebLabel* Label9 = nullptr;
 
 private:
     void createGroupBox();

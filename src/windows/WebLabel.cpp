@@ -16,6 +16,12 @@ void WebLabel::setHovered(bool hovered) {
     emit hoveredChanged(hovered);
 }
 
+void WebLabel::setColours(const QColor& normal, const QColor& hovered) {
+    normalColour_ = normal;
+    hoveredColour_ = hovered;
+    updateLook();
+}
+
 void WebLabel::changeEvent(QEvent* event) {
     ClickableLabel::changeEvent(event);
     // A new skin brings its own style sheet and palette.
@@ -29,7 +35,7 @@ void WebLabel::changeEvent(QEvent* event) {
 void WebLabel::updateLook() {
     const bool skinned = !qApp->styleSheet().isEmpty();
     const QColor colour = skinned ? QApplication::palette().color(QPalette::Link)
-                                  : QColor::fromRgb(hovered_ ? hoverColour : linkColour);
+                                  : (hovered_ ? hoveredColour_ : normalColour_);
     const QString look = QStringLiteral("QLabel { color: %1; text-decoration: %2; }")
                              .arg(colour.name(), skinned && hovered_ ? QStringLiteral("underline") : QStringLiteral("none"));
     // Setting a style sheet raises StyleChange again; an unchanged one must not loop.

@@ -14,6 +14,9 @@ public:
     explicit WebLabel(QWidget* parent = nullptr);
 
     bool isHovered() const { return hovered_; }
+    // The colours without a skin; a label that should not change under the pointer gives the same
+    // colour twice.
+    void setColours(const QColor& normal, const QColor& hovered);
 
 signals:
     void hoveredChanged(bool hovered);
@@ -26,4 +29,6 @@ private:
     void updateLook();
 
     bool hovered_ = false;
+    QColor normalColour_ = QColor::fromRgb(linkColour);
+    QColor hoveredColour_ = QColor::fromRgb(hoverColour);
 };

@@ -172,7 +172,13 @@ void AuthorsTest::linkColours() {
         QVERIFY(!link->isHovered());
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(56, 121, 190));
     }
-    QCOMPARE(authors->Label9->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    // The community link stays navy under the pointer.
+    WebLabel* community = authors->Label9;
+    QCOMPARE(community->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(community->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QTest::mouseMove(community, QPoint(3, community->height() / 2));
+    QCOMPARE(community->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QTest::mouseMove(authors, QPoint(2, 2));
 
     // Under a skin: the skin's link colour, underlined while the pointer is over it.
     const QPalette unskinned = QApplication::palette();
@@ -192,7 +198,6 @@ void AuthorsTest::linkColours() {
     QApplication::setPalette(unskinned);
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(56, 121, 190));
     QVERIFY(!link->font().underline());
-    QCOMPARE(authors->Label9->cursor().shape(), Qt::PointingHandCursor);
 }
 
 void AuthorsTest::clickOpensOneRequest_data() {
