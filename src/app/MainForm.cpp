@@ -181,8 +181,12 @@ void TForm1::bindEvents() {
 
 void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Vyaznoslov v2.0"));
-    Image1->setParent(sEdit1);
-    Image1->move(sEdit1->width() - Image1->width() - 2, 2);
+    // The button goes to the right end inside the word field, 2 pixels from its top and right.
+    // It lies over the field rather than in it: a child of the field would hand the field the
+    // keyboard focus on every click, and the button must leave the focus where it is.
+    Image1->setParent(sGroupBox2);
+    Image1->move(sEdit1->x() + sEdit1->width() - Image1->width() - 2, sEdit1->y() + 2);
+    Image1->raise();
     Image1->setVisible(true);
     Anchors::set(Image1, Anchors::Top | Anchors::Right);
     // Typed text stops short of the button instead of running under it.

@@ -176,6 +176,8 @@ void ResultView::refreshScrollRange() {
 }
 
 void ResultView::setTop(int line, int row) {
+    if (rangePending_)
+        refreshScrollRange();
     line = std::clamp(line, 0, std::max(0, lineCount() - 1));
     row = std::max(0, row);
     if (line > lastTopLine_ || (line == lastTopLine_ && row > lastTopRow_)) {
@@ -198,6 +200,8 @@ void ResultView::syncScrollBar() {
 }
 
 void ResultView::scrollRows(int rows) {
+    if (rangePending_)
+        refreshScrollRange();
     int line = firstLine_;
     int row = firstRow_;
     for (; rows > 0; --rows) {
@@ -292,6 +296,8 @@ void ResultView::wheelEvent(QWheelEvent* event) {
 }
 
 void ResultView::keyPressEvent(QKeyEvent* event) {
+    if (rangePending_)
+        refreshScrollRange(); // the end of the text may have moved since the last paint
     const int pageRows = std::max(1, viewport()->height() / rowHeight() - 1);
     if (event->matches(QKeySequence::Copy))
         copy();

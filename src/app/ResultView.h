@@ -31,6 +31,8 @@ public:
     // Visible lines: parts of the text between line breaks, the empty one after the last included.
     int lineCount() const { return static_cast<int>(lineStarts_.size()); }
     QString lineText(int line) const;
+    // The rows a line takes, wrapped at the area's width.
+    int rowCount(int line) const;
     // The first line at the top of the area.
     int firstVisibleLine() const { return firstLine_; }
 
@@ -61,7 +63,6 @@ private:
     void indexLinesFrom(qsizetype from);
     qsizetype lineStart(int line) const { return lineStarts_[static_cast<std::size_t>(line)]; }
     std::unique_ptr<QTextLayout> layoutLine(int line) const;
-    int rowCount(int line) const;
     int rowHeight() const;
     std::vector<PlacedLine> placeVisibleLines() const;
     qsizetype positionAt(const QPoint& point) const;

@@ -1,0 +1,355 @@
+// The main window driven as a user drives it: typing, clicking, the menu commands.
+
+#include "AboutProgramForm.h"
+#include "AppTestSupport.h"
+#include "ClearFieldButton.h"
+#include "HintManager.h"
+#include "MainForm.h"
+#include "ResultView.h"
+#include "Unit6.h"
+#include "WindowSet.h"
+#include "WordEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <memory>
+
+namespace {
+const QStringList validDictionaries{QStringLiteral("valid/charrus.vzn"),
+                                    QStringLiteral("valid/chareng.vzn"),
+                                    QStringLiteral("valid/charroot.vzn")};
+const QString rusListing = QStringLiteral(
+    "а - начало\r\nаб - слог\r\nко - к себе\r\nкот - зверь\r\nдомашний\r\nо - око\r\n"
+    "от - прочь\r\nёж - колючий\r\n\r\n");
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DictionaryFolder> folder_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<WindowSet> windows_;
+
+    // Types into the word field as a user does, the field having the focus.
+    static void type(const QString& text) { typeText(Form1->sEdit1, text); }
+    static void focusResultArea() {
+        Form1->Memo1->setFocus(Qt::OtherFocusReason);
+        QVERIFY(Form1->Memo1->hasFocus());
+    }
+
+private slots:
+    void initTestCase() {
+        folder_ = std::make_unique<DictionaryFolder>(validDictionaries);
+        answerer_ = std::make_unique<ModalAnswerer>();
+        windows_ = std::make_unique<WindowSet>();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(answerer_->messages, QStringList());
+        QCOMPARE(answerer_->errors, QStringList());
+    }
+
+    void cleanupTestCase() { windows_.reset(); }
+
+    // Every test starts from an empty word on the first tab with the pieces box clear.
+    void init() {
+        Form1->setEnabled(true);
+        Form1->sCheckBox1->setChecked(false);
+        Form1->sPageControl1->setCurrentIndex(0);
+        Form1->sEdit1->clear();
+        Form1->Image1->setVisible(true);
+        Form1->sHintTimer1Timer(Form1->sHintTimer1);
+        Form1->sEdit1->setFocus(Qt::OtherFocusReason);
+        QVERIFY(Form1->sEdit1->hasFocus());
+    }
+
+    void controlsCarryTheirNames() {
+        QVERIFY(Form1->findChild<QLineEdit*>(QStringLiteral("sEdit1")));
+        QVERIFY(Form1->findChild<QTabWidget*>(QStringLiteral("sPageControl1")));
+        QVERIFY(Form1->findChild<QCheckBox*>(QStringLiteral("sCheckBox1")));
+        QVERIFY(Form1->findChild<ResultView*>(QStringLiteral("Memo1")));
+        QVERIFY(Form1->findChild<QAction*>(QStringLiteral("AllOnTop")));
+        QVERIFY(Form1->findChild<QObject*>(QStringLiteral("sSkinManager1")));
+        QVERIFY(Form1->findChild<HintManager*>(QStringLiteral("sHintManager1")));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Vyaznoslov v2.0"));
+    }
+
+    void typingLowerCasesAndPicksTheTab_data() {
+        QTest::addColumn<int>("startTab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("buttonShown");
+        QTest::newRow("capital Cyrillic on tab 1 goes to tab 0")
+            << 1 << QStringLiteral("А") << QStringLiteral("а") << 0
+            << QStringLiteral("а - начало\r\n") << true;
+        QTest::newRow("Latin word on tab 0 goes to tab 1")
+            << 0 << QStringLiteral("CaT") << QStringLiteral("cat") << 1
+            << QStringLiteral("cat - кот\r\n") << true;
+        QTest::newRow("Cyrillic word on tab 1 cannot stay there")
+            << 1 << QStringLiteral("Кот") << QStringLiteral("кот") << 0
+            << QStringLiteral("кот - зверь\r\nдомашний\r\n") << true;
+        QTest::newRow("tab 2 never changes and hides the button")
+            << 2 << QStringLiteral("РА") << QStringLiteral("ра") << 2
+            << QStringLiteral("ра - свет\r\n") << false;
+        QTest::newRow("Latin word on tab 2 stays there")
+            << 2 << QStringLiteral("cat") << QStringLiteral("cat") << 2 << QString() << false;
+        QTest::newRow("letter outside both alphabets keeps the tab")
+            << 1 << QStringLiteral("іat") << QStringLiteral("іat") << 1 << QString() << true;
+        QTest::newRow("hyphen first keeps the tab")
+            << 0 << QStringLiteral("-кот") << QStringLiteral("-кот") << 0 << QString() << true;
+    }
+    void typingLowerCasesAndPicksTheTab() {
+        QFETCH(int, startTab);
+        QFETCH(QString, typed);
+        Form1->sPageControl1->setCurrentIndex(startTab);
+        type(typed);
+        QTEST(Form1->sEdit1->text(), "word");
+        QTEST(Form1->sPageControl1->currentIndex(), "tab");
+        QTEST(Form1->Memo1->text(), "result");
+        QTEST(Form1->Image1->isVisible(), "buttonShown");
+        QCOMPARE(Form1->sEdit1->cursorPosition(), Form1->sEdit1->text().size());
+    }
+
+    void capitalInTheMiddleMovesTheCaretToTheEnd() {
+        type(QStringLiteral("кт"));
+        Form1->sEdit1->setCursorPosition(1);
+        type(QStringLiteral("О"));
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
+        QCOMPARE(Form1->sEdit1->cursorPosition(), 3);
+        QVERIFY(!Form1->sEdit1->hasSelectedText());
+    }
+
+    void tabClickAloneDoesNotAnalyse() {
+        type(QStringLiteral("cat"));
+        QCOMPARE(Form1->sPageControl1->currentIndex(), 1);
+        QTest::mouseClick(Form1->sPageControl1->tabBar(), Qt::LeftButton, {},
+                          Form1->sPageControl1->tabBar()->tabRect(0).center());
+        QCOMPARE(Form1->sPageControl1->currentIndex(), 0);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("cat - кот\r\n"));
+    }
+
+    void piecesBoxRerunsTheAnalysis() {
+        type(QStringLiteral("кот"));
+        QTest::mouseClick(Form1->sCheckBox1, Qt::LeftButton, {},
+                          QPoint(6, Form1->sCheckBox1->height() / 2));
+        QVERIFY(Form1->sCheckBox1->isChecked());
+        QCOMPARE(Form1->Memo1->text(),
+                 QStringLiteral("кот - зверь\r\nдомашний\r\nко - к себе\r\nо - око\r\n"
+                                "от - прочь\r\n"));
+        QTest::keyClick(Form1->sCheckBox1, Qt::Key_Space);
+        QVERIFY(!Form1->sCheckBox1->isChecked());
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("кот - зверь\r\nдомашний\r\n"));
+    }
+
+    void digitsAreRefusedWithOneHint() {
+        type(QStringLiteral("к1"));
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("к"));
+        QVERIFY(Form1->sHintTimer1->isActive());
+        QCOMPARE(Form1->sHintTimer1->interval(), 500);
+        QWidget* balloon = Form1->sHintManager1->balloon();
+        QVERIFY(balloon);
+
+        // A second digit while the hint shows: refused, and neither a new balloon nor a new time.
+        const int remaining = Form1->sHintTimer1->remainingTime();
+        QTest::qWait(20);
+        type(QStringLiteral("2"));
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("к"));
+        QCOMPARE(Form1->sHintManager1->balloon(), balloon);
+        QVERIFY(Form1->sHintTimer1->remainingTime() < remaining);
+
+        Form1->sHintTimer1Timer(Form1->sHintTimer1);
+        QVERIFY(!Form1->sHintTimer1->isActive());
+        QVERIFY(!Form1->sHintManager1->balloon());
+
+        type(QStringLiteral("о"));
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("ко"));
+    }
+
+    void hintHidesByItselfAfterHalfASecond() {
+        QElapsedTimer clock;
+        clock.start();
+        type(QStringLiteral("7"));
+        QVERIFY(Form1->sHintManager1->balloon());
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->sHintManager1->balloon(), 2000);
+        QVERIFY(clock.elapsed() >= 490);
+        QVERIFY(!Form1->sHintTimer1->isActive());
+    }
+
+    void pastedDigitsAreAnalysed() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("ко1"));
+        QTest::keyClick(Form1->sEdit1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("ко1"));
+        QVERIFY(!Form1->sHintTimer1->isActive());
+    }
+
+    void clearFieldButtonEmptiesWordAndResult() {
+        Form1->sCheckBox1->setChecked(true);
+        type(QStringLiteral("cat"));
+        QVERIFY(!Form1->Memo1->text().isEmpty());
+        focusResultArea();
+        QTest::mouseClick(Form1->Image1, Qt::LeftButton, {}, QPoint(6, 6));
+        QCOMPARE(Form1->sEdit1->text(), QString());
+        QCOMPARE(Form1->Memo1->text(), QString());
+        QCOMPARE(Form1->sPageControl1->currentIndex(), 1);
+        QVERIFY(Form1->sCheckBox1->isChecked());
+        QVERIFY(Form1->Image1->isVisible());
+        QVERIFY(Form1->Memo1->hasFocus());
+
+        // On an empty field it clears the result area once more and changes nothing else.
+        Form1->N02Click(Form1->N02);
+        QTest::mouseClick(Form1->Image1, Qt::LeftButton, {}, QPoint(6, 6));
+        QCOMPARE(Form1->Memo1->text(), QString());
+    }
+
+    void buttonStaysAtTheRightEndOfTheField() {
+        const QSize before = Form1->size();
+        Form1->resize(before.width() + 150, before.height() + 80);
+        QTRY_COMPARE(Form1->sEdit1->width(), 379 + before.width() + 150 - 422);
+        const auto gapToTheRight = [] {
+            return Form1->sEdit1->geometry().right() - Form1->Image1->geometry().right();
+        };
+        QCOMPARE(gapToTheRight(), 2);
+        QCOMPARE(Form1->Image1->y(), Form1->sEdit1->y() + 2);
+        Form1->resize(before);
+        QTRY_COMPARE(Form1->sEdit1->width(), 379 + before.width() - 422);
+        QCOMPARE(gapToTheRight(), 2);
+    }
+
+    void windowFollowsItsAnchors() {
+        const QSize before = Form1->size();
+        const QRect page = Form1->sPageControl1->geometry();
+        const QRect word = Form1->sGroupBox2->geometry();
+        const QRect result = Form1->sGroupBox1->geometry();
+        const QRect box = Form1->sCheckBox1->geometry();
+        Form1->resize(before + QSize(100, 60));
+        QTRY_COMPARE(Form1->sPageControl1->geometry(), page.adjusted(0, 0, 100, 60));
+        QCOMPARE(Form1->sGroupBox2->geometry(), word.adjusted(0, 0, 100, 0));
+        QCOMPARE(Form1->sGroupBox1->geometry(), result.adjusted(0, 0, 100, 60));
+        QCOMPARE(Form1->sCheckBox1->geometry(), box.adjusted(0, 0, 100, 0));
+
+        Form1->resize(100, 100);
+        QCOMPARE(Form1->size(), QSize(430, 320));
+        QCOMPARE(Form1->sGroupBox1->x(), 15);
+        Form1->resize(before);
+    }
+
+    void clicksSelectTheWordOnlyTheFirstTime() {
+        type(QStringLiteral("кот"));
+        focusResultArea();
+        const QPoint inside(10, Form1->sEdit1->height() / 2);
+        QTest::mouseClick(Form1->sEdit1, Qt::LeftButton, {}, inside);
+        QVERIFY(Form1->sEdit1->hasFocus());
+        QCOMPARE(Form1->sEdit1->selectedText(), QStringLiteral("кот"));
+        QTest::mouseClick(Form1->sEdit1, Qt::LeftButton, {}, inside);
+        QVERIFY(!Form1->sEdit1->hasSelectedText());
+
+        // Leaving the field arms the selection again.
+        focusResultArea();
+        QTest::mouseClick(Form1->sEdit1, Qt::LeftButton, {}, inside);
+        QCOMPARE(Form1->sEdit1->selectedText(), QStringLiteral("кот"));
+    }
+
+    void tabKeyEntersWithTheCaretAtTheEnd() {
+        type(QStringLiteral("кот"));
+        Form1->N01Click(Form1->N01);
+        focusResultArea();
+        QTest::keyClick(Form1->Memo1, Qt::Key_Tab);
+        QVERIFY(Form1->sEdit1->hasFocus());
+        QVERIFY(!Form1->sEdit1->hasSelectedText());
+        QCOMPARE(Form1->sEdit1->cursorPosition(), 3);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("кот - зверь\r\nдомашний\r\n"));
+    }
+
+    void listingCommands_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("listing");
+        QTest::newRow("Slavic words") << QStringLiteral("N01") << rusListing;
+        QTest::newRow("English words")
+            << QStringLiteral("N02") << QStringLiteral("a - первая\r\nat - у\r\ncat - кот\r\n\r\n");
+        QTest::newRow("proto-roots")
+            << QStringLiteral("N03") << QStringLiteral("ар - земля\r\nра - свет\r\n\r\n");
+    }
+    void listingCommands() {
+        QFETCH(QString, item);
+        type(QStringLiteral("кот"));
+        Form1->findChild<QAction*>(item)->trigger();
+        QTEST(Form1->Memo1->text(), "listing");
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
+        QCOMPARE(Form1->sPageControl1->currentIndex(), 0);
+    }
+
+    void clickAfterListingShowsTheAnalysisAgain() {
+        type(QStringLiteral("кот"));
+        Form1->N01->trigger();
+        focusResultArea();
+        QCOMPARE(Form1->Memo1->text(), rusListing);
+        QTest::mouseClick(Form1->sEdit1, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("кот - зверь\r\nдомашний\r\n"));
+        QCOMPARE(Form1->sEdit1->selectedText(), QStringLiteral("кот"));
+    }
+
+    void stayOnTopKeepsTheWindowInPlace() {
+        const int splashes = answerer_->otherWindows;
+        const QRect place = Form1->geometry();
+        Form1->AllOnTop->trigger();
+        QVERIFY(Form1->AllOnTop->isChecked());
+        QCOMPARE(Form1->FormStyle(), TForm1::fsStayOnTop);
+        QVERIFY(Form1->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(Form1->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form1->geometry(), place);
+
+        Form1->AllOnTop->trigger();
+        QVERIFY(!Form1->AllOnTop->isChecked());
+        QCOMPARE(Form1->FormStyle(), TForm1::fsNormal);
+        QVERIFY(!Form1->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form1->geometry(), place);
+        QCOMPARE(answerer_->otherWindows, splashes); // the show handler did not run again
+    }
+
+    void stayOnTopFollowsTheMarkNotTheStyle() {
+        // As restored from settings that disagree: mark set, window normal.
+        Form1->AllOnTop->setChecked(true);
+        Form1->setProperty("FormStyle", TForm1::fsNormal);
+        Form1->AllOnTop->trigger();
+        QVERIFY(!Form1->AllOnTop->isChecked());
+        QCOMPARE(Form1->property("FormStyle").toInt(), TForm1::fsNormal);
+
+        Form1->setProperty("FormStyle", TForm1::fsStayOnTop);
+        QVERIFY(Form1->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(Form1->isVisible());
+        Form1->setProperty("FormStyle", TForm1::fsNormal);
+    }
+
+    void informationCommandsDisableTheWindow_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("about the program") << QStringLiteral("N2");
+        QTest::newRow("about the authors") << QStringLiteral("N3");
+    }
+    void informationCommandsDisableTheWindow() {
+        QFETCH(QString, item);
+        QWidget* window = item == QLatin1String("N2") ? static_cast<QWidget*>(Form5)
+                                                      : static_cast<QWidget*>(Form6);
+        Form1->findChild<QAction*>(item)->trigger();
+        QVERIFY(!Form1->isEnabled());
+        QVERIFY(window->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // Keys do not reach the disabled window.
+        typeText(Form1->sEdit1, QStringLiteral("кот"));
+        QCOMPARE(Form1->sEdit1->text(), QString());
+
+        window->close();
+        QTRY_VERIFY(Form1->isEnabled());
+    }
+};
+
+VYAZ_APP_TEST_MAIN(MainFormTest)
+#include "tst_mainform.moc"
