@@ -1,0 +1,140 @@
+// Times the main window on a large dictionary: listing it into the result area, how soon the
+// window answers again, scrolling the listing, and analysing a word as it is typed.
+//
+//   bench_main_window <dictionary file> [word]
+//
+// The file is used as the Slavic-words dictionary (make one with vyaz_make_dictionary); the other
+// two come from data/. Runs on any Qt platform; use QT_QPA_PLATFORM=offscreen or xvfb-run.
+
+#include "Application.h"
+#include "MainForm.h"
+#include "ResultView.h"
+#include "WindowSet.h"
+#include "WordEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+double millisecondsSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// Time from a command until the window handles the next event: the command itself, the paint
+// it asks for, and whatever else it queued.
+double untilResponsive(const std::function<void()>& command) {
+    QElapsedTimer clock;
+    clock.start();
+    command();
+    Form1->Memo1->viewport()->repaint();
+    bool answered = false;
+    QTimer::singleShot(0, Form1, [&] { answered = true; });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return millisecondsSince(clock);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    Application application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench_main_window <dictionary file> [word]\n");
+        return 2;
+    }
+    const QString word = arguments.value(2, QStringLiteral("перепроверяемость"));
+
+    QTemporaryDir folder;
+    const QString data = QStringLiteral(VYAZ_DATA_DIR);
+    if (!QFile::copy(arguments.at(1), folder.filePath(QStringLiteral("charrus.vzn"))) ||
+        !QFile::copy(data + QStringLiteral("/chareng.vzn"), folder.filePath(QStringLiteral("chareng.vzn"))) ||
+        !QFile::copy(data + QStringLiteral("/charroot.vzn"), folder.filePath(QStringLiteral("charroot.vzn")))) {
+        std::fprintf(stderr, "cannot copy the dictionaries\n");
+        return 1;
+    }
+    QDir::setCurrent(folder.path());
+
+    // The splash would hold the start for two seconds: send it away as soon as it shows.
+    QTimer splashCloser;
+    QObject::connect(&splashCloser, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(QDialog::Accepted);
+    });
+    splashCloser.start(1);
+
+    WindowSet windows;
+    Form1->resize(600, 500);
+    QElapsedTimer clock;
+    clock.start();
+    Form1->show();
+    const double startMs = millisecondsSince(clock);
+    splashCloser.stop();
+    std::printf("entries in the Slavic dictionary: %zu\n", Form1->dictionaries[0].words.size());
+    std::printf("start-up (load three dictionaries, show):   %8.1f ms\n", startMs);
+
+    // The listing's two halves: the engine building the text, the result area taking it.
+    class KeptItem : public LineList {
+    public:
+        void Clear() override { item.clear(); }
+        void Add(const QString& text) override { item = text; }
+        QString item;
+    } kept;
+    clock.restart();
+    Form1->dictionaries[0].ListAll(kept);
+    std::printf("engine alone: list dictionary 0:             %8.1f ms  (%lld characters)\n",
+                millisecondsSince(clock), static_cast<long long>(kept.item.size()));
+    clock.restart();
+    Form1->Memo1->Lines().Clear();
+    Form1->Memo1->Lines().Add(kept.item);
+    std::printf("result area alone: take the listing:         %8.1f ms\n", millisecondsSince(clock));
+    kept.item.clear();
+
+    for (int run = 1; run <= 3; ++run) {
+        const double listMs = untilResponsive([] { Form1->N01->trigger(); });
+        std::printf("list dictionary 0, run %d, until responsive: %8.1f ms  (%d lines)\n", run, listMs,
+                    Form1->Memo1->lineCount());
+    }
+    const double endMs = untilResponsive([] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(Form1->Memo1, &end);
+    });
+    std::printf("scroll the listing to its end:               %8.1f ms\n", endMs);
+    const double middleMs = untilResponsive([] {
+        QScrollBar* bar = Form1->Memo1->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+    });
+    std::printf("drag the scroll bar to the middle:           %8.1f ms\n", middleMs);
+    const double selectMs = untilResponsive([] {
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(Form1->Memo1, &all);
+    });
+    std::printf("select the whole listing:                    %8.1f ms\n", selectMs);
+
+    Form1->sCheckBox1->setChecked(true);
+    Form1->sEdit1->clear();
+    Form1->sPageControl1->setCurrentIndex(0);
+    double worstKeyMs = 0;
+    double totalMs = 0;
+    for (QChar letter : word) {
+        const double keyMs = untilResponsive([letter] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+            QCoreApplication::sendEvent(Form1->sEdit1, &press);
+        });
+        worstKeyMs = std::max(worstKeyMs, keyMs);
+        totalMs += keyMs;
+    }
+    std::printf("type \"%s\" with pieces, %lld keys: worst key %.2f ms, mean %.2f ms, %d result lines\n",
+                qPrintable(word), static_cast<long long>(word.size()), worstKeyMs,
+                totalMs / double(word.size()), Form1->Memo1->lineCount());
+    return 0;
+}
