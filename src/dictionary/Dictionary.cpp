@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -129,6 +130,41 @@ template <typename Unit> class ItemScanner {
         return more_;
     }
 
+    // The usual pair, a word without space, caret or quotation mark and a translation on the
+    // rest of its line (or up to the next delimiter), packed at `out` in one go: returns the
+    // lengths of word and value. Returns nothing and reads nothing for any other pair, which
+    // read() then takes item by item.
+    std::optional<std::pair<qsizetype, qsizetype>> readPlainPair(qsizetype out) {
+        const qsizetype wordBegin = read_;
+        if (wordBegin >= end_ || text_[wordBegin] == kQuote || delimiter_ == kCaret)
+            return std::nullopt;
+        const qsizetype wordEnd = findStop<true>(wordBegin);
+        if (wordEnd == wordBegin || wordEnd >= end_ || text_[wordEnd] != delimiter_)
+            return std::nullopt;
+        const qsizetype valueBegin = wordEnd + 1;
+        if (valueBegin < end_ && text_[valueBegin] == kQuote)
+            return std::nullopt;
+        const qsizetype valueEnd = findStop<false>(valueBegin);
+        qsizetype next = valueEnd; // where the next pair's word begins
+        if (valueEnd < end_) {
+            if (isLineEnd(text_[valueEnd]))
+                next = afterLineEnd(text_, valueEnd, end_); // the line break before the next pair
+            if (next >= end_ || text_[next] != delimiter_)
+                return std::nullopt; // a caret, or more lines of translation
+            ++next;
+        }
+        const qsizetype wordLength = wordEnd - wordBegin;
+        const qsizetype valueLength = valueEnd - valueBegin;
+        if (out != wordBegin) {
+            std::memmove(text_ + out, text_ + wordBegin, static_cast<std::size_t>(wordLength) * sizeof(Unit));
+            std::memmove(text_ + out + wordLength, text_ + valueBegin,
+                         static_cast<std::size_t>(valueLength) * sizeof(Unit));
+        }
+        read_ = next;
+        more_ = valueEnd < end_; // after a delimiter at the very end, one more (empty) item
+        return std::pair{wordLength, valueLength};
+    }
+
     // Reads the next item and writes its text at `out`; a word is also searched for spaces.
     // (The scan keeps its positions in locals: a store through a byte pointer could otherwise
     // alias every member.)
@@ -144,63 +180,45 @@ template <typename Unit> class ItemScanner {
                 item.firstCaret = w - out;
             text[w++] = kCaret;
         };
-        bool closed = true;
-        if (r < end && text[r] == kQuote) {
+        const bool quoted = r < end && text[r] == kQuote;
+        bool closed = !quoted;
+        if (quoted)
             ++r;
-            closed = false;
-            while (r < end) {
-                const Unit c = text[r];
-                if (c == kQuote) {
-                    if (r + 1 < end && text[r + 1] == kQuote) {
-                        text[w++] = c;
-                        r += 2;
-                        continue;
-                    }
-                    ++r;
-                    closed = true;
-                    break;
-                }
-                if (isLineEnd(c)) {
-                    r = afterLineEnd(text, r, end);
-                    writeCaret();
-                } else if (c == kCaret) {
-                    writeCaret();
-                    ++r;
-                } else {
-                    item.hasSpace |= isWord && c == u' ';
-                    text[w++] = c;
-                    ++r;
+        while (r < end) {
+            if (!quoted) {
+                // Runs of ordinary units move in one piece.
+                const qsizetype stop = findStop<isWord>(r);
+                if (stop > r) {
+                    std::memmove(text + w, text + r, static_cast<std::size_t>(stop - r) * sizeof(Unit));
+                    w += stop - r;
+                    r = stop;
+                    if (r >= end)
+                        break;
                 }
             }
-        } else {
-            while (r < end) {
-#if defined(__SSE2__)
-                if constexpr (sizeof(Unit) == 1) {
-                    if (r + kChunk <= end) {
-                        const qsizetype copied = copyUntilStop<isWord>(text + r, text + w, w - out, item);
-                        r += copied;
-                        w += copied;
-                        if (copied == kChunk)
-                            continue;
-                    }
-                }
-#endif
-                const Unit c = text[r];
-                if (c == delimiter)
-                    break;
-                if (isLineEnd(c)) {
-                    if (delimiter == kCaret)
-                        break; // with a caret for delimiter, a line end is one too
-                    r = afterLineEnd(text, r, end);
-                    writeCaret();
-                } else if (c == kCaret) {
-                    writeCaret();
-                    ++r;
-                } else {
-                    item.hasSpace |= isWord && c == u' ';
+            const Unit c = text[r];
+            if (quoted && c == kQuote) {
+                if (r + 1 < end && text[r + 1] == kQuote) {
                     text[w++] = c;
-                    ++r;
+                    r += 2;
+                    continue;
                 }
+                ++r;
+                closed = true;
+                break;
+            }
+            if (!quoted && (c == delimiter || (delimiter == kCaret && isLineEnd(c))))
+                break; // with a caret for delimiter, a line end is one too
+            if (isLineEnd(c)) {
+                r = afterLineEnd(text, r, end);
+                writeCaret();
+            } else if (c == kCaret) {
+                writeCaret();
+                ++r;
+            } else {
+                item.hasSpace |= isWord && c == u' ';
+                text[w++] = c;
+                ++r;
             }
         }
         if (!closed || r >= end) {
@@ -217,40 +235,33 @@ template <typename Unit> class ItemScanner {
     }
 
   private:
-    static constexpr int kChunk = 16;
-
+    // The first unit at or after `from` that is the delimiter, a line end, a caret or, in a
+    // word, a space; or the end. Sixteen bytes at a time where it can.
+    template <bool isWord> qsizetype findStop(qsizetype from) const {
+        const Unit* const text = text_;
+        qsizetype at = from;
 #if defined(__SSE2__)
-    // Copies the units before the first delimiter or line end among the next sixteen, or all
-    // sixteen, sixteen at a time (most of a file is such runs), and returns how many.
-    template <bool isWord>
-    qsizetype copyUntilStop(const std::uint8_t* from, std::uint8_t* to, qsizetype written, Item& item) const {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const auto maskOf = [&units](__m128i wanted) {
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, wanted)));
-        };
-        const unsigned stops = maskOf(delimiters_) | maskOf(kLineFeeds) | maskOf(kReturns);
-        const int count = stops ? __builtin_ctz(stops) : kChunk;
-        const unsigned before = (1u << count) - 1;
-        if constexpr (isWord)
-            item.hasSpace |= (maskOf(kSpaces) & before) != 0;
-        if (const unsigned carets = maskOf(kCarets) & before; carets && item.firstCaret < 0)
-            item.firstCaret = written + __builtin_ctz(carets);
-        if (from - to >= kChunk) {
-            // Whatever lands past the copied units is read already and is overwritten later.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
-        } else if (to != from) {
-            for (int i = 0; i < count; ++i)
-                to[i] = from[i];
+        if constexpr (sizeof(Unit) == 1) {
+            for (; at + 16 <= end_; at += 16) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+                __m128i stops =
+                    _mm_or_si128(_mm_cmpeq_epi8(units, delimiters_), _mm_cmpeq_epi8(units, kCarets));
+                stops = _mm_or_si128(stops, _mm_cmpeq_epi8(units, kLineFeeds));
+                stops = _mm_or_si128(stops, _mm_cmpeq_epi8(units, kReturns));
+                if constexpr (isWord)
+                    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(units, kSpaces));
+                if (const int mask = _mm_movemask_epi8(stops))
+                    return at + __builtin_ctz(static_cast<unsigned>(mask));
+            }
         }
-        return count;
-    }
-
-    __m128i delimiters_;
-    const __m128i kLineFeeds = _mm_set1_epi8('\n');
-    const __m128i kReturns = _mm_set1_epi8('\r');
-    const __m128i kSpaces = _mm_set1_epi8(' ');
-    const __m128i kCarets = _mm_set1_epi8(static_cast<char>(kCaret));
 #endif
+        for (; at < end_; ++at) {
+            const Unit c = text[at];
+            if (c == delimiter_ || c == kCaret || isLineEnd(c) || (isWord && c == u' '))
+                return at;
+        }
+        return end_;
+    }
 
     static qsizetype afterLineEnd(const Unit* text, qsizetype at, qsizetype end) {
         return (text[at] == u'\r' && at + 1 < end && text[at + 1] == u'\n') ? at + 2 : at + 1;
@@ -261,6 +272,13 @@ template <typename Unit> class ItemScanner {
     qsizetype end_;
     char16_t delimiter_;
     bool more_;
+#if defined(__SSE2__)
+    __m128i delimiters_;
+    const __m128i kLineFeeds = _mm_set1_epi8('\n');
+    const __m128i kReturns = _mm_set1_epi8('\r');
+    const __m128i kSpaces = _mm_set1_epi8(' ');
+    const __m128i kCarets = _mm_set1_epi8(static_cast<char>(kCaret));
+#endif
 };
 
 // Turns a translation item into its value, in place, and returns the value's length: the item
@@ -369,32 +387,40 @@ parseDictionary(Unit* text, qsizetype size, std::int32_t& version, std::vector<s
 
     qsizetype packed = 0; // where the next key goes
     for (std::size_t pair = 0; items.hasItem(); ++pair) {
-        const auto word = items.template read<true>(packed);
-        if (word.length == 0)
-            return PairFailure{pair, emptyWordMessage(pair + 1)};
-        if (word.hasSpace || word.firstCaret >= 0)
-            return PairFailure{pair, badWordMessage(plainText(text + packed, word.length), pair + 1)};
-        if (!items.hasItem())
-            return PairFailure{pair, kMissingTranslation};
-        KeyHash hash;
-        for (const Unit unit : std::span(text + packed, static_cast<std::size_t>(word.length)))
-            hash.add(loweredUnit(unit));
-        Unit* value = text + packed + word.length;
-        const auto translation = items.template read<false>(packed + word.length);
-        qsizetype valueLength = translation.length;
-        if (valueLength > 0 && value[0] == kQuote) {
-            valueLength = joinTranslationPieces(value, valueLength);
-        } else if (translation.firstCaret >= 0) {
-            // Most translations end with the line end before the next pair and hold no other
-            // break: the empty pieces at the end vanish, and that is all there is to do.
-            qsizetype kept = valueLength;
-            while (kept > translation.firstCaret && value[kept - 1] == kCaret)
-                --kept;
-            valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
+        qsizetype wordLength = 0;
+        qsizetype valueLength = 0;
+        if (const auto plain = items.readPlainPair(packed)) {
+            std::tie(wordLength, valueLength) = *plain;
+        } else {
+            const auto word = items.template read<true>(packed);
+            if (word.length == 0)
+                return PairFailure{pair, emptyWordMessage(pair + 1)};
+            if (word.hasSpace || word.firstCaret >= 0)
+                return PairFailure{pair, badWordMessage(plainText(text + packed, word.length), pair + 1)};
+            if (!items.hasItem())
+                return PairFailure{pair, kMissingTranslation};
+            wordLength = word.length;
+            Unit* value = text + packed + wordLength;
+            const auto translation = items.template read<false>(packed + wordLength);
+            valueLength = translation.length;
+            if (valueLength > 0 && value[0] == kQuote) {
+                valueLength = joinTranslationPieces(value, valueLength);
+            } else if (translation.firstCaret >= 0) {
+                // Often the only break is the line end before the next pair: the empty pieces
+                // at the end vanish, and that is all there is to do.
+                qsizetype kept = valueLength;
+                while (kept > translation.firstCaret && value[kept - 1] == kCaret)
+                    --kept;
+                valueLength =
+                    kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
+            }
         }
-        keyLengths.push_back(static_cast<std::uint32_t>(word.length));
+        KeyHash hash;
+        for (const Unit unit : std::span(text + packed, static_cast<std::size_t>(wordLength)))
+            hash.add(loweredUnit(unit));
+        keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
         hashes.push_back(hash.value());
-        packed += word.length + valueLength;
+        packed += wordLength + valueLength;
         starts.push_back(static_cast<std::uint32_t>(packed));
     }
     return std::nullopt;
@@ -445,27 +471,22 @@ void Dictionary::Translate(QString word, LineList& out, bool pieces) const {
     if (!pieces)
         return;
     // Every piece by start, then by length; none longer than the longest key can be known.
+    std::vector<std::uint32_t> entries(static_cast<std::size_t>(std::min(text.size(), longest)));
     for (qsizetype start = 0; start < text.size(); ++start) {
-        KeyHash hash;
-        const qsizetype longestHere = std::min(text.size() - start, longest);
-        for (qsizetype length = 1; length <= longestHere; ++length) {
-            hash.add(text[start + length - 1].unicode());
-            if (length == text.size())
-                continue; // the word itself
-            const QStringView piece = text.sliced(start, length);
-            addIfKnown(piece, words.find(piece, hash.value()));
+        const auto found =
+            std::span(entries).first(static_cast<std::size_t>(std::min(text.size() - start, longest)));
+        words.findPrefixes(text.sliced(start), found);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const auto length = static_cast<qsizetype>(i) + 1;
+            if (length != text.size()) // the word itself is not a piece
+                addIfKnown(text.sliced(start, length), found[i]);
         }
     }
 }
 
 void Dictionary::ListAll(LineList& out) const {
     QString listing;
-    words.forEach([&listing](QStringView key, QStringView value) {
-        listing.append(key);
-        listing.append(u" - ");
-        listing.append(value);
-        listing.append(u"\r\n");
-    });
+    words.appendEntries(listing, u" - ", u"\r\n");
     out.Clear();
     out.Add(listing);
 }

@@ -15,10 +15,14 @@
 //   bits of the hash with one counting sort, and where each group starts. A look-up reads one
 //   group, usually of one slot, and compares a key only when the hash matches. Load finds
 //   repeated keys in the same groups.
+// - A filter of eight bits a key, one bit set for each key's hash: most pieces that the
+//   analysis looks up are no keys, and the filter, small enough to stay in the processor's
+//   cache, turns nearly all of them away without reading the index.
 // - The ordinal order of the keys is only needed to walk or list a dictionary: the first walk
 //   sorts the entry numbers and keeps them until the next load.
-// The analysis of a word hashes each piece while extending it by one unit and never looks up a
-// piece longer than the longest key, so its cost is the word's length times that key's length.
+// The analysis of a word hashes the pieces at each start while extending them by one unit, looks
+// them up together so that their memory reads overlap, and never looks up a piece longer than
+// the longest key: its cost is the word's length times that key's length.
 
 #include "DictionaryError.h"
 #include "DictionaryText.h"
@@ -30,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The map from lower-cased word to translation, ordered by UTF-16 code unit.
@@ -45,6 +50,7 @@ class WordIndex {
   private:
     friend class Dictionary;
     static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kFilterMix = 0x9E3779B97F4A7C15ULL;
 
     struct Slot {
         std::uint32_t hash;
@@ -64,15 +70,26 @@ class WordIndex {
                                       std::vector<std::uint32_t>&& hashes);
     // The entry whose key is exactly `key` (hashed by KeyHash), or kNoEntry.
     std::uint32_t find(QStringView key, std::uint32_t hash) const;
+    // For each length l from 1 to entries.size(), the entry whose key is the first l units of
+    // `text`, or kNoEntry, into entries[l - 1]. The look-ups are made together so that their
+    // reads of memory overlap.
+    void findPrefixes(QStringView text, std::span<std::uint32_t> entries) const;
     bool hasEmptyValue(std::uint32_t entry) const {
         return starts_[entry] + keyLengths_[entry] == starts_[entry + 1];
     }
     // Appends the entry's value with "\r\n" for each line break, or its lower-cased key.
     void appendValue(std::uint32_t entry, QString& out) const;
     void appendKey(std::uint32_t entry, QString& out) const;
+    // Appends every entry in key order: the lower-cased key, `separator`, the value (with
+    // "\r\n" for each line break) and `terminator`.
+    void appendEntries(QString& out, QStringView separator, QStringView terminator) const;
     std::uint32_t longestKey() const { return longestKey_; }
 
     bool sameKey(std::uint32_t a, std::uint32_t b) const;
+    bool mayHold(std::uint32_t hash) const {
+        const auto bit = (std::uint64_t{hash} * kFilterMix) >> filterShift_;
+        return (filter_[bit >> 6] >> (bit & 63)) & 1;
+    }
     void rebuildIndex(const std::vector<std::uint32_t>& hashes);
     const std::vector<std::uint32_t>& ordinalOrder() const;
 
@@ -82,6 +99,8 @@ class WordIndex {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> groupStarts_{0, 0};
     int groupShift_ = 32; // a hash's group is hash >> groupShift_
+    std::vector<std::uint64_t> filter_{0};
+    int filterShift_ = 58; // a hash's filter bit is (hash * kFilterMix) >> filterShift_
     std::uint32_t longestKey_ = 0;
     mutable std::vector<std::uint32_t> ordinalOrder_;
 };

@@ -8,8 +8,13 @@
 #include <QtEndian>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -135,6 +140,20 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<std::uint8_t> pre
     return true;
 }
 
+// Asks for the big pages of the system for the inside of a large buffer before it is first
+// written: a dictionary of tens of megabytes then costs a few page faults instead of thousands.
+// Only a hint; nothing changes where the system does not take it.
+void adviseLargePages([[maybe_unused]] char* data, [[maybe_unused]] qsizetype size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end =
+        (reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size)) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 QString unreadableMessage(const QString& fileName, const QString& reason) {
     return QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(fileName, reason);
 }
@@ -178,6 +197,7 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
     if (expected > kLargestText)
         throw FileReadError(unreadableMessage(fileName, QStringLiteral("Файл слишком велик для словаря.")));
     QByteArray bytes(static_cast<qsizetype>(expected), Qt::Uninitialized);
+    adviseLargePages(bytes.data(), bytes.size());
     qint64 got = 0;
     while (got < expected) {
         const qint64 n = file.read(bytes.data() + got, expected - got);

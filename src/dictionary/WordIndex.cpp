@@ -174,6 +174,16 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
         slots_[groupStarts_[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
     std::move_backward(groupStarts_.begin(), groupStarts_.end() - 1, groupStarts_.end());
     groupStarts_[0] = 0;
+
+    int filterBits = 6;
+    while ((std::size_t{1} << filterBits) < hashes.size() * 8)
+        ++filterBits;
+    filterShift_ = 64 - filterBits;
+    filter_.assign(std::size_t{1} << (filterBits - 6), 0);
+    for (const std::uint32_t hash : hashes) {
+        const auto bit = (std::uint64_t{hash} * kFilterMix) >> filterShift_;
+        filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    }
 }
 
 bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
@@ -190,7 +200,7 @@ bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
 }
 
 std::uint32_t WordIndex::find(QStringView key, std::uint32_t hash) const {
-    if (slots_.empty())
+    if (!mayHold(hash))
         return kNoEntry;
     const auto group = static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
     const char16_t* wanted = key.utf16();
@@ -209,6 +219,64 @@ std::uint32_t WordIndex::find(QStringView key, std::uint32_t hash) const {
                 return entry;
         }
         return kNoEntry;
+    });
+}
+
+void WordIndex::findPrefixes(QStringView text, std::span<std::uint32_t> entries) const {
+    if (slots_.empty()) {
+        std::fill(entries.begin(), entries.end(), kNoEntry);
+        return;
+    }
+    // First every hash and a request for its group's slots, then the look-ups.
+    KeyHash hash;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        hash.add(text[static_cast<qsizetype>(i)].unicode());
+        entries[i] = hash.value();
+#if defined(__GNUC__)
+        if (mayHold(entries[i]))
+            __builtin_prefetch(slots_.data() + groupStarts_[std::uint64_t{entries[i]} >> groupShift_]);
+#endif
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = find(text.first(static_cast<qsizetype>(i) + 1), entries[i]);
+}
+
+void WordIndex::appendEntries(QString& out, QStringView separator, QStringView terminator) const {
+    const std::vector<std::uint32_t>& order = ordinalOrder();
+    withUnits(units_, [&](const auto* text) {
+        // The exact length first: every unit, a second one for each line break (CR LF), and
+        // the separator and terminator of every line.
+        const std::uint32_t stored = starts_.back();
+        const auto breaks = static_cast<std::size_t>(std::count(text, text + stored, '\n'));
+        const qsizetype at = out.size();
+        out.resize(at + static_cast<qsizetype>(
+                            stored + breaks +
+                            order.size() * static_cast<std::size_t>(separator.size() + terminator.size())));
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+#if defined(__GNUC__)
+            // Entries are visited in key order, all over memory: ask for them ahead of time.
+            if (i + 32 < order.size()) {
+                __builtin_prefetch(&starts_[order[i + 32]]);
+                __builtin_prefetch(&keyLengths_[order[i + 32]]);
+            }
+            if (i + 16 < order.size())
+                __builtin_prefetch(text + starts_[order[i + 16]]);
+#endif
+            const std::uint32_t entry = order[i];
+            const auto* key = text + starts_[entry];
+            const auto* valueEnd = text + starts_[entry + 1];
+            const auto* value = key + keyLengths_[entry];
+            for (const auto* unit = key; unit != value; ++unit)
+                *dst++ = loweredUnit(*unit);
+            dst = std::copy(separator.utf16(), separator.utf16() + separator.size(), dst);
+            for (const auto* unit = value; unit != valueEnd; ++unit) {
+                if (*unit == '\n')
+                    *dst++ = u'\r';
+                *dst++ = plainUnit(*unit);
+            }
+            dst = std::copy(terminator.utf16(), terminator.utf16() + terminator.size(), dst);
+        }
     });
 }
 
@@ -243,38 +311,50 @@ void WordIndex::appendValue(std::uint32_t entry, QString& out) const {
 const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
     if (ordinalOrder_.size() == size())
         return ordinalOrder_;
-    // Sort entry numbers under a prefix of each lower-cased key packed into 64 bits (eight
-    // windows-1251 units by their rank in Unicode order, or four UTF-16 units; 0 pads a short
-    // key, which sorts it first), and compare the rest of the keys only where prefixes are equal.
+    // Sort entry numbers under a prefix of each lower-cased key packed into 96 bits: twelve
+    // windows-1251 units by their rank in Unicode order, or six UTF-16 units; 0 pads a short key,
+    // which sorts it first. The keys themselves are compared only where prefixes are equal.
+    struct Keyed {
+        std::uint64_t high;
+        std::uint32_t low;
+        std::uint32_t entry;
+    };
     const std::array<std::uint8_t, 256>& rank = windows1251Ranks();
-    const int prefixUnits = units_.isWide ? 4 : 8;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(size());
+    const std::uint32_t prefixUnits = units_.isWide ? 6 : 12;
+    std::vector<Keyed> keyed(size());
     withUnits(units_, [&](const auto* text) {
+        constexpr int kBits = sizeof(*text) == 1 ? 8 : 16;
         for (std::uint32_t entry = 0; entry < size(); ++entry) {
             const auto* key = text + starts_[entry];
-            const std::uint32_t length = keyLengths_[entry];
-            std::uint64_t prefix = 0;
-            for (int i = 0; i < prefixUnits; ++i) {
+            const std::uint32_t length = std::min(keyLengths_[entry], prefixUnits);
+            std::uint64_t high = 0;
+            std::uint64_t low = 0;
+            for (std::uint32_t i = 0; i < prefixUnits; ++i) {
                 std::uint64_t unit = 0;
-                if (static_cast<std::uint32_t>(i) < length) {
-                    if constexpr (sizeof(*key) == 1)
+                if (i < length) {
+                    if constexpr (kBits == 8)
                         unit = rank[key[i]];
                     else
                         unit = loweredUnit(key[i]);
                 }
-                prefix = (prefix << (64 / prefixUnits)) | unit;
+                if (i < 64 / kBits)
+                    high = (high << kBits) | unit;
+                else
+                    low = (low << kBits) | unit;
             }
-            keyed[entry] = {prefix, entry};
+            keyed[entry] = {high, static_cast<std::uint32_t>(low), entry};
         }
-        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first)
-                return a.first < b.first;
-            const auto* keyA = text + starts_[a.second];
-            const auto* keyB = text + starts_[b.second];
-            const std::uint32_t lengthA = keyLengths_[a.second];
-            const std::uint32_t lengthB = keyLengths_[b.second];
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            const auto* keyA = text + starts_[a.entry];
+            const auto* keyB = text + starts_[b.entry];
+            const std::uint32_t lengthA = keyLengths_[a.entry];
+            const std::uint32_t lengthB = keyLengths_[b.entry];
             const std::uint32_t common = std::min(lengthA, lengthB);
-            for (auto i = static_cast<std::uint32_t>(prefixUnits); i < common; ++i) {
+            for (std::uint32_t i = prefixUnits; i < common; ++i) {
                 const char16_t unitA = loweredUnit(keyA[i]);
                 const char16_t unitB = loweredUnit(keyB[i]);
                 if (unitA != unitB)
@@ -285,6 +365,6 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
     });
     ordinalOrder_.resize(size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        ordinalOrder_[i] = keyed[i].second;
+        ordinalOrder_[i] = keyed[i].entry;
     return ordinalOrder_;
 }

@@ -34,6 +34,9 @@ QStringList wordsToAnalyse(const ReferenceDictionary& reference, const QStringLi
         words.append(QStringLiteral("x") + key + key.left(2) + QStringLiteral("ё"));
     }
     words.append(QString());
+    // The reference tries every piece of a word, so long ones are cut short.
+    for (QString& word : words)
+        word.truncate(48);
     return words;
 }
 
