@@ -48,9 +48,14 @@ private slots:
         answerer_ = std::make_unique<ModalAnswerer>();
         windows_ = std::make_unique<WindowSet>();
         Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->activateWindow();
         QCOMPARE(answerer_->messages, QStringList());
         QCOMPARE(answerer_->errors, QStringList());
+        // The page control comes first in the tab order and takes the focus; the word field is
+        // entered only when the user goes there.
+        QTRY_VERIFY(QApplication::focusWidget());
+        QVERIFY(Form1->sPageControl1->isAncestorOf(QApplication::focusWidget()));
     }
 
     void cleanupTestCase() { windows_.reset(); }

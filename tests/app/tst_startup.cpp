@@ -8,6 +8,7 @@
 #include "WindowSet.h"
 #include "WordEdit.h"
 
+#include <QAction>
 #include <QStringDecoder>
 #include <QTabWidget>
 
@@ -48,6 +49,26 @@ private slots:
         QCOMPARE(Form1->Memo1->text(), QString());
         QVERIFY(Form1->isVisible());
         QVERIFY(!Application::terminated());
+    }
+
+    // A user must always be able to quit: a failing save is reported and the program ends.
+    void failingSaveStillEndsTheProgram() {
+        DictionaryFolder folder({QStringLiteral("valid/charrus.vzn"),
+                                 QStringLiteral("valid/chareng.vzn"),
+                                 QStringLiteral("valid/charroot.vzn")});
+        const QString settingsFile = RegFileRegistry::defaultFilePath();
+        QFile::remove(settingsFile);
+        QVERIFY(QDir().mkpath(settingsFile)); // a folder where the file should go: no save
+        ModalAnswerer answerer;
+        WindowSet windows;
+        Form1->show();
+        answerer.errors.clear();
+        QVERIFY(Form1->isVisible());
+        Form1->N4->trigger();
+        QCOMPARE(answerer.errors.size(), 1);
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(Application::terminated());
+        QVERIFY(QDir(settingsFile).removeRecursively());
     }
 
     void brokenDictionaryEndsTheProgram_data() {
