@@ -47,9 +47,11 @@ ResultView::~ResultView() = default;
 LineList& ResultView::Lines() { return *lines_; }
 
 void ResultView::setText(const QString& text) {
-    text_ = text;
+    pieces_.clear();
+    size_ = 0;
     lineStarts_.assign(1, 0);
-    indexLinesFrom(0);
+    if (!text.isEmpty())
+        addPiece(text, false);
     firstLine_ = firstRow_ = 0;
     textChanged();
 }
@@ -57,31 +59,67 @@ void ResultView::setText(const QString& text) {
 void ResultView::clear() { setText(QString()); }
 
 void ResultView::appendItem(const QString& item) {
-    const qsizetype from = text_.size();
-    text_ += item;
-    text_ += u"\r\n";
-    indexLinesFrom(from);
+    addPiece(item, true);
     textChanged();
 }
 
-void ResultView::indexLinesFrom(qsizetype from) {
-    const QStringView all(text_);
-    for (qsizetype at = all.indexOf(u'\n', from); at >= 0; at = all.indexOf(u'\n', at + 1))
-        lineStarts_.push_back(at + 1);
+void ResultView::addPiece(const QString& text, bool breakAfter) {
+    const qsizetype start = size_;
+    pieces_.push_back({text, start, breakAfter});
+    const QStringView view(text);
+    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1))
+        lineStarts_.push_back(start + at + 1);
+    size_ += text.size();
+    if (breakAfter) {
+        size_ += 2;
+        lineStarts_.push_back(size_);
+    }
 }
+
+QString ResultView::textBetween(qsizetype from, qsizetype to) const {
+    QString between;
+    // The piece that holds `from`: the last one that starts at or before it.
+    auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), from,
+                                  [](qsizetype at, const Piece& p) { return at < p.start; });
+    if (piece != pieces_.begin())
+        --piece;
+    for (; piece != pieces_.end() && piece->start < to; ++piece) {
+        const qsizetype textEnd = piece->start + piece->text.size();
+        const qsizetype a = std::max(from, piece->start);
+        const qsizetype b = std::min(to, textEnd);
+        if (a == piece->start && b == textEnd && between.isEmpty() && to <= textEnd)
+            return piece->text; // the whole piece: shared, not copied
+        if (b > a)
+            between += QStringView(piece->text).mid(a - piece->start, b - a);
+        if (piece->breakAfter) {
+            const QStringView lineBreak = u"\r\n";
+            const qsizetype c = std::max(from, textEnd);
+            const qsizetype d = std::min(to, textEnd + 2);
+            if (d > c)
+                between += lineBreak.mid(c - textEnd, d - c);
+        }
+    }
+    return between;
+}
+
+QChar ResultView::charAt(qsizetype at) const {
+    return at >= 0 && at < size_ ? textBetween(at, at + 1).front() : QChar();
+}
+
 
 QString ResultView::lineText(int line) const {
     const qsizetype start = lineStart(line);
-    qsizetype end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : text_.size();
-    if (end > start && text_.at(end - 1) == u'\r')
-        --end;
-    return text_.mid(start, end - start);
+    const qsizetype end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : size_;
+    QString text = textBetween(start, end);
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
 }
 
 void ResultView::textChanged() {
-    anchor_ = std::min(anchor_, text_.size());
-    cursor_ = std::min(cursor_, text_.size());
-    if (text_.isEmpty())
+    anchor_ = std::min(anchor_, size_);
+    cursor_ = std::min(cursor_, size_);
+    if (size_ == 0)
         anchor_ = cursor_ = 0;
     scheduleScrollRange();
     viewport()->update();
@@ -90,14 +128,14 @@ void ResultView::textChanged() {
 QString ResultView::selectedText() const {
     const qsizetype from = std::min(anchor_, cursor_);
     const qsizetype to = std::max(anchor_, cursor_);
-    QString selected = text_.mid(from, to - from);
+    QString selected = textBetween(from, to);
     selected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return selected;
 }
 
 void ResultView::selectAll() {
     anchor_ = 0;
-    cursor_ = text_.size();
+    cursor_ = size_;
     viewport()->update();
 }
 
@@ -360,7 +398,7 @@ void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     const qsizetype at = positionAt(event->position().toPoint());
     auto isWordChar = [this](qsizetype i) {
-        return i >= 0 && i < text_.size() && text_.at(i).isLetterOrNumber();
+        return charAt(i).isLetterOrNumber();
     };
     qsizetype from = at;
     qsizetype to = at;

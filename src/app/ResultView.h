@@ -23,7 +23,7 @@ public:
     LineList& Lines();
 
     // The whole text: the added items in order, each followed by "\r\n".
-    const QString& text() const { return text_; }
+    QString text() const { return textBetween(0, size_); }
     void setText(const QString& text);
     void clear();
     void appendItem(const QString& item);
@@ -60,7 +60,6 @@ private:
         std::unique_ptr<QTextLayout> layout;
     };
 
-    void indexLinesFrom(qsizetype from);
     qsizetype lineStart(int line) const { return lineStarts_[static_cast<std::size_t>(line)]; }
     std::unique_ptr<QTextLayout> layoutLine(int line) const;
     int rowHeight() const;
@@ -74,7 +73,19 @@ private:
     void textChanged();
 
     std::unique_ptr<AreaLines> lines_;
-    QString text_;
+    // The text as the items were given, shared with whoever made them (a listing is one item
+    // of tens of megabytes), each with the line break that follows it.
+    struct Piece {
+        QString text;
+        qsizetype start;  // offset of the piece in the whole text
+        bool breakAfter;  // followed by "\r\n"
+    };
+    void addPiece(const QString& text, bool breakAfter);
+    QString textBetween(qsizetype from, qsizetype to) const;
+    QChar charAt(qsizetype at) const;
+
+    std::vector<Piece> pieces_;
+    qsizetype size_ = 0;
     std::vector<qsizetype> lineStarts_{0};
 
     // What is at the top of the area: a line and the row of its wrapped text.
