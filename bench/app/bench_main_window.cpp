@@ -26,7 +26,9 @@
 #include <cstdio>
 
 namespace {
-double millisecondsSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+double millisecondsSince(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
 
 // Time from a command until the window handles the next event: the command itself, the paint
 // it asks for, and whatever else it queued.
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
     const QString data = QStringLiteral(VYAZ_DATA_DIR);
     if (!QFile::copy(arguments.at(1), folder.filePath(QStringLiteral("charrus.vzn"))) ||
         !QFile::copy(data + QStringLiteral("/chareng.vzn"), folder.filePath(QStringLiteral("chareng.vzn"))) ||
-        !QFile::copy(data + QStringLiteral("/charroot.vzn"), folder.filePath(QStringLiteral("charroot.vzn")))) {
+        !QFile::copy(data + QStringLiteral("/charroot.vzn"),
+                     folder.filePath(QStringLiteral("charroot.vzn")))) {
         std::fprintf(stderr, "cannot copy the dictionaries\n");
         return 1;
     }
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
 
     // The listing's two halves: the engine building the text, the result area taking it.
     class KeptItem : public LineList {
-    public:
+      public:
         void Clear() override { item.clear(); }
         void Add(const QString& text) override { item = text; }
         QString item;

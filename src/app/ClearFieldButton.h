@@ -7,20 +7,20 @@
 // left click.
 class ClearFieldButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ClearFieldButton(QWidget* parent = nullptr);
 
     // The button's picture: the lighter state above the darker one, 13 x 26 at the given scale.
     static QImage picture(qreal scale = 1.0);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool pressed_ = false;
 };

@@ -39,8 +39,7 @@ constexpr int protoRootsTab = 2;
 constexpr QSize designedClientSize(422, 270);
 constexpr QSize minimumWindowSize(430, 320);
 
-template <typename Control>
-Control* named(Control* control, const char* name) {
+template <typename Control> Control* named(Control* control, const char* name) {
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
@@ -54,8 +53,7 @@ TForm1::TForm1(QWidget* parent)
     createMenus();
     createComponents();
     bindEvents();
-    resize(designedClientSize.width(),
-           designedClientSize.height() + menuBar()->sizeHint().height());
+    resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
     setMinimumSize(minimumWindowSize);
 }
 
@@ -154,15 +152,13 @@ void TForm1::createComponents() {
 void TForm1::bindEvents() {
     connect(sEdit1, &QLineEdit::textChanged, this, guarded([this] { sEdit1Change(sEdit1); }));
     connect(sEdit1, &WordEdit::OnEnter, this, guarded([this] { sEdit1Change(sEdit1); }));
-    connect(sCheckBox1, &QCheckBox::toggled, this,
-            guarded([this] { sEdit1Change(sCheckBox1); }));
+    connect(sCheckBox1, &QCheckBox::toggled, this, guarded([this] { sEdit1Change(sCheckBox1); }));
     connect(sEdit1, &WordEdit::OnClick, this, guarded([this] { sEdit1Click(sEdit1); }));
     connect(sEdit1, &WordEdit::OnExit, this, guarded([this] { sEdit1Exit(sEdit1); }));
     connect(sEdit1, &WordEdit::OnKeyPress, this,
             [this](QChar& key) { runGuarded([&] { sEdit1KeyPress(sEdit1, key); }); });
     connect(Image1, &ClearFieldButton::clicked, this, guarded([this] { Image1Click(Image1); }));
-    connect(sHintTimer1, &QTimer::timeout, this,
-            guarded([this] { sHintTimer1Timer(sHintTimer1); }));
+    connect(sHintTimer1, &QTimer::timeout, this, guarded([this] { sHintTimer1Timer(sHintTimer1); }));
     connect(AllOnTop, &QAction::triggered, this, guarded([this] {
                 // Qt flips a checkable item's mark before it reports the click; the command
                 // decides by the mark as it was.
@@ -212,9 +208,13 @@ void TForm1::FormShow() {
         Form7->ShowModal();
 }
 
-void TForm1::FormClose() { settings.Save(); }
+void TForm1::FormClose() {
+    settings.Save();
+}
 
-void TForm1::Close() { close(); }
+void TForm1::Close() {
+    close();
+}
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -258,8 +258,7 @@ void TForm1::sEdit1Change(QObject*) {
     const int tab = sPageControl1->currentIndex();
     if (tab < 0 || tab >= static_cast<int>(dictionaries.size()))
         return; // no tab selected: no dictionary to ask
-    dictionaries[static_cast<std::size_t>(tab)].Translate(word, Memo1->Lines(),
-                                                           sCheckBox1->isChecked());
+    dictionaries[static_cast<std::size_t>(tab)].Translate(word, Memo1->Lines(), sCheckBox1->isChecked());
 }
 
 void TForm1::sEdit1KeyPress(QObject*, QChar& Key) {
@@ -276,7 +275,9 @@ void TForm1::sEdit1Click(QObject*) {
     selectAllDone_ = true;
 }
 
-void TForm1::sEdit1Exit(QObject*) { selectAllDone_ = false; }
+void TForm1::sEdit1Exit(QObject*) {
+    selectAllDone_ = false;
+}
 
 void TForm1::Image1Click(QObject* Sender) {
     sEdit1->setText(QString());
@@ -306,11 +307,19 @@ void TForm1::AllOnTopClick(QObject*) {
     }
 }
 
-void TForm1::N01Click(QObject*) { dictionaries[0].ListAll(Memo1->Lines()); }
-void TForm1::N02Click(QObject*) { dictionaries[1].ListAll(Memo1->Lines()); }
-void TForm1::N03Click(QObject*) { dictionaries[2].ListAll(Memo1->Lines()); }
+void TForm1::N01Click(QObject*) {
+    dictionaries[0].ListAll(Memo1->Lines());
+}
+void TForm1::N02Click(QObject*) {
+    dictionaries[1].ListAll(Memo1->Lines());
+}
+void TForm1::N03Click(QObject*) {
+    dictionaries[2].ListAll(Memo1->Lines());
+}
 
-void TForm1::N4Click(QObject*) { Close(); }
+void TForm1::N4Click(QObject*) {
+    Close();
+}
 
 void TForm1::N2Click(QObject*) {
     if (!Form5)

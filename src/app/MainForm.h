@@ -26,7 +26,7 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
     // The window style as the settings store keeps it: 0 normal, 3 always on top.
     Q_PROPERTY(int FormStyle READ FormStyle WRITE setFormStyle)
-public:
+  public:
     static constexpr int fsNormal = 0;
     static constexpr int fsStayOnTop = 3;
 
@@ -95,11 +95,11 @@ public:
     Settings settings;
     std::array<Dictionary, 3> dictionaries;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void createControls();
     void createMenus();
     void createComponents();

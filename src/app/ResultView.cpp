@@ -18,12 +18,12 @@ constexpr int wheelRows = 3;  // rows per wheel notch, as text boxes usually scr
 
 // The area seen as the engine's output list.
 class ResultView::AreaLines : public LineList {
-public:
+  public:
     explicit AreaLines(ResultView& view) : view_(view) {}
     void Clear() override { view_.clear(); }
     void Add(const QString& item) override { view_.appendItem(item); }
 
-private:
+  private:
     ResultView& view_;
 };
 
@@ -44,7 +44,9 @@ ResultView::ResultView(QWidget* parent)
 
 ResultView::~ResultView() = default;
 
-LineList& ResultView::Lines() { return *lines_; }
+LineList& ResultView::Lines() {
+    return *lines_;
+}
 
 void ResultView::setText(const QString& text) {
     pieces_.clear();
@@ -56,7 +58,9 @@ void ResultView::setText(const QString& text) {
     textChanged();
 }
 
-void ResultView::clear() { setText(QString()); }
+void ResultView::clear() {
+    setText(QString());
+}
 
 void ResultView::appendItem(const QString& item) {
     addPiece(item, true);
@@ -106,7 +110,6 @@ QChar ResultView::charAt(qsizetype at) const {
     return at >= 0 && at < size_ ? textBetween(at, at + 1).front() : QChar();
 }
 
-
 QString ResultView::lineText(int line) const {
     const qsizetype start = lineStart(line);
     const qsizetype end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : size_;
@@ -146,7 +149,9 @@ void ResultView::copy() const {
 
 // --- layout of the lines on screen ---
 
-int ResultView::rowHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+int ResultView::rowHeight() const {
+    return std::max(1, fontMetrics().lineSpacing());
+}
 
 std::unique_ptr<QTextLayout> ResultView::layoutLine(int line) const {
     auto layout = std::make_unique<QTextLayout>(lineText(line), font());
@@ -168,7 +173,9 @@ std::unique_ptr<QTextLayout> ResultView::layoutLine(int line) const {
     return layout;
 }
 
-int ResultView::rowCount(int line) const { return std::max(1, layoutLine(line)->lineCount()); }
+int ResultView::rowCount(int line) const {
+    return std::max(1, layoutLine(line)->lineCount());
+}
 
 std::vector<ResultView::PlacedLine> ResultView::placeVisibleLines() const {
     std::vector<PlacedLine> placed;
@@ -187,7 +194,8 @@ void ResultView::scheduleScrollRange() {
     if (rangePending_)
         return;
     rangePending_ = true;
-    QMetaObject::invokeMethod(this, [this] { refreshScrollRange(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refreshScrollRange(); }, Qt::QueuedConnection);
 }
 
 void ResultView::refreshScrollRange() {
@@ -303,8 +311,7 @@ void ResultView::paintEvent(QPaintEvent*) {
         if (selTo > start && selFrom < end) {
             const qsizetype from = std::max(selFrom, start) - start;
             const qsizetype to = std::min(selTo, end) - start;
-            selections.append({static_cast<int>(from), static_cast<int>(to - from),
-                               selectedFormat});
+            selections.append({static_cast<int>(from), static_cast<int>(to - from), selectedFormat});
         }
         p.layout->draw(&painter, QPointF(textMargin, p.top), selections);
     }
@@ -397,9 +404,7 @@ void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     const qsizetype at = positionAt(event->position().toPoint());
-    auto isWordChar = [this](qsizetype i) {
-        return charAt(i).isLetterOrNumber();
-    };
+    auto isWordChar = [this](qsizetype i) { return charAt(i).isLetterOrNumber(); };
     qsizetype from = at;
     qsizetype to = at;
     while (isWordChar(from - 1))

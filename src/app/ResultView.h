@@ -14,7 +14,7 @@ class QTextLayout;
 // selection, Ctrl+A and Ctrl+C work as in a read-only text box.
 class ResultView : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit ResultView(QWidget* parent = nullptr);
     ~ResultView() override;
 
@@ -40,7 +40,7 @@ public:
     void selectAll();
     void copy() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -52,7 +52,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     class AreaLines;
     struct PlacedLine {
         int line;
@@ -77,8 +77,8 @@ private:
     // of tens of megabytes), each with the line break that follows it.
     struct Piece {
         QString text;
-        qsizetype start;  // offset of the piece in the whole text
-        bool breakAfter;  // followed by "\r\n"
+        qsizetype start; // offset of the piece in the whole text
+        bool breakAfter; // followed by "\r\n"
     };
     void addPiece(const QString& text, bool breakAfter);
     QString textBetween(qsizetype from, qsizetype to) const;

@@ -13,13 +13,13 @@ class TForm7;
 // references cleared. The main window becomes the application's main window and runs its
 // creation handler before the others exist; an error there is reported and creation goes on.
 class WindowSet {
-public:
+  public:
     WindowSet();
     ~WindowSet();
     WindowSet(const WindowSet&) = delete;
     WindowSet& operator=(const WindowSet&) = delete;
 
-private:
+  private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm7> form7_;

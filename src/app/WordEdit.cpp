@@ -34,8 +34,8 @@ void WordEdit::keyPressEvent(QKeyEvent* event) {
         return QLineEdit::keyPressEvent(event);
     // Some characters were refused: insert only what is left, as if that had been typed.
     if (!kept.isEmpty()) {
-        QKeyEvent rest(event->type(), event->key(), event->modifiers(), kept,
-                       event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QKeyEvent rest(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                       static_cast<ushort>(event->count()));
         QLineEdit::keyPressEvent(&rest);
     }
     event->accept();

@@ -8,16 +8,16 @@
 // and leaving the field from another control of the window.
 class WordEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit WordEdit(QWidget* parent = nullptr);
 
-signals:
+  signals:
     void OnKeyPress(QChar& key);
     void OnClick();
     void OnEnter();
     void OnExit();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -11,8 +11,7 @@ struct Span {
     int length;
 };
 
-Span followAxis(int start, int length, int designedParent, int parent, bool nearEdge,
-                bool farEdge) {
+Span followAxis(int start, int length, int designedParent, int parent, bool nearEdge, bool farEdge) {
     const int farDistance = designedParent - (start + length);
     if (nearEdge && farEdge)
         return {start, std::max(0, parent - start - farDistance)};
@@ -42,12 +41,11 @@ void Anchors::set(QWidget* control, Edges edges) {
     anchors->add(control, edges);
 }
 
-QRect Anchors::follow(const QRect& designed, const QSize& designedParent, Edges edges,
-                      const QSize& parent) {
-    const Span x = followAxis(designed.x(), designed.width(), designedParent.width(),
-                              parent.width(), edges.testFlag(Left), edges.testFlag(Right));
-    const Span y = followAxis(designed.y(), designed.height(), designedParent.height(),
-                              parent.height(), edges.testFlag(Top), edges.testFlag(Bottom));
+QRect Anchors::follow(const QRect& designed, const QSize& designedParent, Edges edges, const QSize& parent) {
+    const Span x = followAxis(designed.x(), designed.width(), designedParent.width(), parent.width(),
+                              edges.testFlag(Left), edges.testFlag(Right));
+    const Span y = followAxis(designed.y(), designed.height(), designedParent.height(), parent.height(),
+                              edges.testFlag(Top), edges.testFlag(Bottom));
     return {x.start, y.start, x.length, y.length};
 }
 

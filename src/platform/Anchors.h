@@ -15,7 +15,7 @@ class QWidget;
 // relative place. Distances are those the control has when it is anchored.
 class Anchors : public QObject {
     Q_OBJECT
-public:
+  public:
     enum Edge { Left = 0x1, Top = 0x2, Right = 0x4, Bottom = 0x8 };
     Q_DECLARE_FLAGS(Edges, Edge)
     static constexpr Edges all() { return Edges(Left | Top | Right | Bottom); }
@@ -26,13 +26,12 @@ public:
 
     // The geometry that a control anchored with `edges`, designed at `designed` inside a parent
     // of size `designedParent`, takes inside a parent of size `parent`.
-    static QRect follow(const QRect& designed, const QSize& designedParent, Edges edges,
-                        const QSize& parent);
+    static QRect follow(const QRect& designed, const QSize& designedParent, Edges edges, const QSize& parent);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     explicit Anchors(QWidget* parent);
     void add(QWidget* control, Edges edges);
     void arrange();

@@ -7,8 +7,7 @@
 
 // Runs an event handler so that an error escaping it ends in the central error box, as the
 // message loop of the old platform did, instead of unwinding through Qt's signal machinery.
-template <typename Handler>
-void runGuarded(Handler&& handler) {
+template <typename Handler> void runGuarded(Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& error) {
@@ -19,7 +18,6 @@ void runGuarded(Handler&& handler) {
 }
 
 // A slot that runs `handler` guarded, for connect().
-template <typename Handler>
-auto guarded(Handler handler) {
+template <typename Handler> auto guarded(Handler handler) {
     return [handler = std::move(handler)](auto&&...) { runGuarded(handler); };
 }

@@ -14,13 +14,13 @@
 
 // Runs one test class inside the program's own application object. The user's configuration
 // folder points at a temporary folder first, so no test touches the real user's settings.
-#define VYAZ_APP_TEST_MAIN(TestClass)                                                          \
-    int main(int argc, char** argv) {                                                          \
-        QTemporaryDir configFolder;                                                            \
-        qputenv("XDG_CONFIG_HOME", configFolder.path().toUtf8());                              \
-        Application application(argc, argv);                                                   \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define VYAZ_APP_TEST_MAIN(TestClass)                                                                        \
+    int main(int argc, char** argv) {                                                                        \
+        QTemporaryDir configFolder;                                                                          \
+        qputenv("XDG_CONFIG_HOME", configFolder.path().toUtf8());                                            \
+        Application application(argc, argv);                                                                 \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }
 
 // Types a text into a widget key by key, letters of any alphabet included (QTest::keyClicks
@@ -36,7 +36,7 @@ inline void typeText(QWidget* widget, const QString& text) {
 // Answers every modal window the program opens: the program's own message boxes and the central
 // error box are recorded and confirmed, any other modal window (the splash) is clicked away.
 class ModalAnswerer : public QObject {
-public:
+  public:
     ModalAnswerer() {
         poll_.setInterval(5);
         connect(&poll_, &QTimer::timeout, this, [this] { answer(); });
@@ -47,7 +47,7 @@ public:
     QStringList errors;   // the central error box
     int otherWindows = 0; // modal windows that are not message boxes
 
-private:
+  private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
@@ -68,7 +68,7 @@ private:
 // A temporary working folder holding copies of some fixture dictionaries; the program opens its
 // dictionaries by bare name in the working folder. The previous working folder comes back after.
 class DictionaryFolder {
-public:
+  public:
     // Each entry is "<fixture folder>/<file name>" below the tests' data folder.
     explicit DictionaryFolder(const QStringList& fixtures) : previous_(QDir::currentPath()) {
         for (const QString& fixture : fixtures) {
@@ -83,7 +83,7 @@ public:
     DictionaryFolder(const DictionaryFolder&) = delete;
     DictionaryFolder& operator=(const DictionaryFolder&) = delete;
 
-private:
+  private:
     QString previous_;
     QTemporaryDir folder_;
 };

@@ -21,12 +21,11 @@
 #include <memory>
 
 namespace {
-const QStringList validDictionaries{QStringLiteral("valid/charrus.vzn"),
-                                    QStringLiteral("valid/chareng.vzn"),
+const QStringList validDictionaries{QStringLiteral("valid/charrus.vzn"), QStringLiteral("valid/chareng.vzn"),
                                     QStringLiteral("valid/charroot.vzn")};
-const QString rusListing = QStringLiteral(
-    "а - начало\r\nаб - слог\r\nко - к себе\r\nкот - зверь\r\nдомашний\r\nо - око\r\n"
-    "от - прочь\r\nёж - колючий\r\n\r\n");
+const QString rusListing =
+    QStringLiteral("а - начало\r\nаб - слог\r\nко - к себе\r\nкот - зверь\r\nдомашний\r\nо - око\r\n"
+                   "от - прочь\r\nёж - колючий\r\n\r\n");
 } // namespace
 
 class MainFormTest : public QObject {
@@ -42,7 +41,7 @@ class MainFormTest : public QObject {
         QVERIFY(Form1->Memo1->hasFocus());
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         folder_ = std::make_unique<DictionaryFolder>(validDictionaries);
         answerer_ = std::make_unique<ModalAnswerer>();
@@ -91,17 +90,17 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("buttonShown");
         QTest::newRow("capital Cyrillic on tab 1 goes to tab 0")
-            << 1 << QStringLiteral("А") << QStringLiteral("а") << 0
-            << QStringLiteral("а - начало\r\n") << true;
+            << 1 << QStringLiteral("А") << QStringLiteral("а") << 0 << QStringLiteral("а - начало\r\n")
+            << true;
         QTest::newRow("Latin word on tab 0 goes to tab 1")
-            << 0 << QStringLiteral("CaT") << QStringLiteral("cat") << 1
-            << QStringLiteral("cat - кот\r\n") << true;
+            << 0 << QStringLiteral("CaT") << QStringLiteral("cat") << 1 << QStringLiteral("cat - кот\r\n")
+            << true;
         QTest::newRow("Cyrillic word on tab 1 cannot stay there")
             << 1 << QStringLiteral("Кот") << QStringLiteral("кот") << 0
             << QStringLiteral("кот - зверь\r\nдомашний\r\n") << true;
         QTest::newRow("tab 2 never changes and hides the button")
-            << 2 << QStringLiteral("РА") << QStringLiteral("ра") << 2
-            << QStringLiteral("ра - свет\r\n") << false;
+            << 2 << QStringLiteral("РА") << QStringLiteral("ра") << 2 << QStringLiteral("ра - свет\r\n")
+            << false;
         QTest::newRow("Latin word on tab 2 stays there")
             << 2 << QStringLiteral("cat") << QStringLiteral("cat") << 2 << QString() << false;
         QTest::newRow("letter outside both alphabets keeps the tab")
@@ -141,12 +140,10 @@ private slots:
 
     void piecesBoxRerunsTheAnalysis() {
         type(QStringLiteral("кот"));
-        QTest::mouseClick(Form1->sCheckBox1, Qt::LeftButton, {},
-                          QPoint(6, Form1->sCheckBox1->height() / 2));
+        QTest::mouseClick(Form1->sCheckBox1, Qt::LeftButton, {}, QPoint(6, Form1->sCheckBox1->height() / 2));
         QVERIFY(Form1->sCheckBox1->isChecked());
-        QCOMPARE(Form1->Memo1->text(),
-                 QStringLiteral("кот - зверь\r\nдомашний\r\nко - к себе\r\nо - око\r\n"
-                                "от - прочь\r\n"));
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("кот - зверь\r\nдомашний\r\nко - к себе\r\nо - око\r\n"
+                                                      "от - прочь\r\n"));
         QTest::keyClick(Form1->sCheckBox1, Qt::Key_Space);
         QVERIFY(!Form1->sCheckBox1->isChecked());
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("кот - зверь\r\nдомашний\r\n"));
@@ -277,8 +274,8 @@ private slots:
         QTest::newRow("Slavic words") << QStringLiteral("N01") << rusListing;
         QTest::newRow("English words")
             << QStringLiteral("N02") << QStringLiteral("a - первая\r\nat - у\r\ncat - кот\r\n\r\n");
-        QTest::newRow("proto-roots")
-            << QStringLiteral("N03") << QStringLiteral("ар - земля\r\nра - свет\r\n\r\n");
+        QTest::newRow("proto-roots") << QStringLiteral("N03")
+                                     << QStringLiteral("ар - земля\r\nра - свет\r\n\r\n");
     }
     void listingCommands() {
         QFETCH(QString, item);
@@ -340,8 +337,8 @@ private slots:
     }
     void informationCommandsDisableTheWindow() {
         QFETCH(QString, item);
-        QWidget* window = item == QLatin1String("N2") ? static_cast<QWidget*>(Form5)
-                                                      : static_cast<QWidget*>(Form6);
+        QWidget* window =
+            item == QLatin1String("N2") ? static_cast<QWidget*>(Form5) : static_cast<QWidget*>(Form6);
         Form1->findChild<QAction*>(item)->trigger();
         QVERIFY(!Form1->isEnabled());
         QVERIFY(window->isVisible());

@@ -10,7 +10,7 @@
 
 class ResultViewTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void itemsEachEndWithALineBreak_data() {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("text");
@@ -52,8 +52,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString()); // nothing selected yet
         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("а - начало\nкот - зверь\nдомашний\n"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("а - начало\nкот - зверь\nдомашний\n"));
     }
 
     void mouseDragSelects() {
@@ -97,7 +96,8 @@ private slots:
         view.Lines().Add(listing);
         QCOMPARE(view.lineCount(), entries + 2);
         QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
-        QVERIFY2(view.firstVisibleLine() > entries - 20, qPrintable(QString::number(view.firstVisibleLine())));
+        QVERIFY2(view.firstVisibleLine() > entries - 20,
+                 qPrintable(QString::number(view.firstVisibleLine())));
         QCOMPARE(view.verticalScrollBar()->value(), view.firstVisibleLine());
         QCOMPARE(view.lineText(entries - 1), QStringLiteral("word0999999 - meaning"));
         view.verticalScrollBar()->setValue(500'000);

@@ -14,8 +14,8 @@
 
 namespace {
 const QString missingFile = QStringLiteral("Не найден файл словаря.");
-const QString notADictionary = QStringLiteral(
-    "Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
+const QString notADictionary =
+    QStringLiteral("Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
 
 QString savedSettings() {
     QFile file(RegFileRegistry::defaultFilePath());
@@ -31,10 +31,9 @@ QString savedSettings() {
 
 class StartupTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void goodDictionariesLeadToTheSplashAndAnEmptyResult() {
-        DictionaryFolder folder({QStringLiteral("valid/charrus.vzn"),
-                                 QStringLiteral("valid/chareng.vzn"),
+        DictionaryFolder folder({QStringLiteral("valid/charrus.vzn"), QStringLiteral("valid/chareng.vzn"),
                                  QStringLiteral("valid/charroot.vzn")});
         ModalAnswerer answerer;
         WindowSet windows;
@@ -53,8 +52,7 @@ private slots:
 
     // A user must always be able to quit: a failing save is reported and the program ends.
     void failingSaveStillEndsTheProgram() {
-        DictionaryFolder folder({QStringLiteral("valid/charrus.vzn"),
-                                 QStringLiteral("valid/chareng.vzn"),
+        DictionaryFolder folder({QStringLiteral("valid/charrus.vzn"), QStringLiteral("valid/chareng.vzn"),
                                  QStringLiteral("valid/charroot.vzn")});
         const QString settingsFile = RegFileRegistry::defaultFilePath();
         QFile::remove(settingsFile);
@@ -100,8 +98,7 @@ private slots:
         QCOMPARE(answerer.errors, QStringList());
         // A dictionary after the failing one was never opened: its file is there but it is empty.
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(!Form1->dictionaries[static_cast<std::size_t>(i)].words.isEmpty(),
-                     loaded.at(i));
+            QCOMPARE(!Form1->dictionaries[static_cast<std::size_t>(i)].words.isEmpty(), loaded.at(i));
         QCOMPARE(answerer.otherWindows, 0); // the splash ended at once
         QVERIFY(Application::terminated());
         QVERIFY(!Form1->isVisible());
