@@ -15,9 +15,9 @@
 //   bits of the hash with one counting sort, and where each group starts. A look-up reads one
 //   group, usually of one slot, and compares a key only when the hash matches. Load finds
 //   repeated keys in the same groups.
-// - A filter of eight bits a key, one bit set for each key's hash: most pieces that the
-//   analysis looks up are no keys, and the filter, small enough to stay in the processor's
-//   cache, turns nearly all of them away without reading the index.
+// - A filter of eight bits a key: three bits of one 64-bit word set for each key's hash. Most
+//   pieces that the analysis looks up are no keys, and the filter, small enough to stay in the
+//   processor's cache, turns away all but a few per cent of them without reading the index.
 // - The ordinal order of the keys is only needed to walk or list a dictionary: the first walk
 //   sorts the entry numbers and keeps them until the next load.
 // The analysis of a word hashes the pieces at each start while extending them by one unit, looks
@@ -86,9 +86,18 @@ class WordIndex {
     std::uint32_t longestKey() const { return longestKey_; }
 
     bool sameKey(std::uint32_t a, std::uint32_t b) const;
+    // The filter word of a hash, and the three bits it sets there.
+    std::size_t filterWord(std::uint32_t hash) const {
+        return (std::uint64_t{hash} * kFilterMix) >> filterShift_;
+    }
+    static std::uint64_t filterBits(std::uint32_t hash) {
+        const std::uint64_t mix = std::uint64_t{hash} * 0xC2B2AE3D27D4EB4FULL;
+        return (std::uint64_t{1} << (mix & 63)) | (std::uint64_t{1} << ((mix >> 6) & 63)) |
+               (std::uint64_t{1} << ((mix >> 12) & 63));
+    }
     bool mayHold(std::uint32_t hash) const {
-        const auto bit = (std::uint64_t{hash} * kFilterMix) >> filterShift_;
-        return (filter_[bit >> 6] >> (bit & 63)) & 1;
+        const std::uint64_t bits = filterBits(hash);
+        return (filter_[filterWord(hash)] & bits) == bits;
     }
     void rebuildIndex(const std::vector<std::uint32_t>& hashes);
     const std::vector<std::uint32_t>& ordinalOrder() const;
@@ -99,8 +108,8 @@ class WordIndex {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> groupStarts_{0, 0};
     int groupShift_ = 32; // a hash's group is hash >> groupShift_
-    std::vector<std::uint64_t> filter_{0};
-    int filterShift_ = 58; // a hash's filter bit is (hash * kFilterMix) >> filterShift_
+    std::vector<std::uint64_t> filter_{0, 0};
+    int filterShift_ = 63; // a hash's filter word is (hash * kFilterMix) >> filterShift_
     std::uint32_t longestKey_ = 0;
     mutable std::vector<std::uint32_t> ordinalOrder_;
 };

@@ -16,6 +16,13 @@ template <typename Use> decltype(auto) withUnits(const DictionaryText& text, Use
     return use(reinterpret_cast<const std::uint8_t*>(text.narrow.constData()));
 }
 
+// Asks the processor to bring `address` into its cache ahead of use.
+void prefetch([[maybe_unused]] const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
+}
+
 // Makes `into` hold UTF-16 text, widening windows-1251 bytes.
 void widen(DictionaryText& into) {
     if (into.isWide)
@@ -175,15 +182,13 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
     std::move_backward(groupStarts_.begin(), groupStarts_.end() - 1, groupStarts_.end());
     groupStarts_[0] = 0;
 
-    int filterBits = 6;
-    while ((std::size_t{1} << filterBits) < hashes.size() * 8)
-        ++filterBits;
-    filterShift_ = 64 - filterBits;
-    filter_.assign(std::size_t{1} << (filterBits - 6), 0);
-    for (const std::uint32_t hash : hashes) {
-        const auto bit = (std::uint64_t{hash} * kFilterMix) >> filterShift_;
-        filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-    }
+    int wordBits = 1; // at least eight bits a key, in a power of two of 64-bit words
+    while ((std::size_t{64} << wordBits) < hashes.size() * 8)
+        ++wordBits;
+    filterShift_ = 64 - wordBits;
+    filter_.assign(std::size_t{1} << wordBits, 0);
+    for (const std::uint32_t hash : hashes)
+        filter_[filterWord(hash)] |= filterBits(hash);
 }
 
 bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
@@ -227,16 +232,21 @@ void WordIndex::findPrefixes(QStringView text, std::span<std::uint32_t> entries)
         std::fill(entries.begin(), entries.end(), kNoEntry);
         return;
     }
-    // First every hash and a request for its group's slots, then the look-ups.
+    // Each look-up reads the filter, then a group's start, then its slots: ask for each of
+    // these for all the pieces before reading any, so that the waits overlap.
+    const auto groupOf = [this](std::uint32_t hash) { return std::uint64_t{hash} >> groupShift_; };
     KeyHash hash;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         hash.add(text[static_cast<qsizetype>(i)].unicode());
         entries[i] = hash.value();
-#if defined(__GNUC__)
-        if (mayHold(entries[i]))
-            __builtin_prefetch(slots_.data() + groupStarts_[std::uint64_t{entries[i]} >> groupShift_]);
-#endif
+        prefetch(&filter_[filterWord(entries[i])]);
     }
+    for (const std::uint32_t pieceHash : entries)
+        if (mayHold(pieceHash))
+            prefetch(&groupStarts_[groupOf(pieceHash)]);
+    for (const std::uint32_t pieceHash : entries)
+        if (mayHold(pieceHash))
+            prefetch(&slots_[groupStarts_[groupOf(pieceHash)]]);
     for (std::size_t i = 0; i < entries.size(); ++i)
         entries[i] = find(text.first(static_cast<qsizetype>(i) + 1), entries[i]);
 }
@@ -254,15 +264,13 @@ void WordIndex::appendEntries(QString& out, QStringView separator, QStringView t
                             order.size() * static_cast<std::size_t>(separator.size() + terminator.size())));
         char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
         for (std::size_t i = 0; i < order.size(); ++i) {
-#if defined(__GNUC__)
             // Entries are visited in key order, all over memory: ask for them ahead of time.
             if (i + 32 < order.size()) {
-                __builtin_prefetch(&starts_[order[i + 32]]);
-                __builtin_prefetch(&keyLengths_[order[i + 32]]);
+                prefetch(&starts_[order[i + 32]]);
+                prefetch(&keyLengths_[order[i + 32]]);
             }
             if (i + 16 < order.size())
-                __builtin_prefetch(text + starts_[order[i + 16]]);
-#endif
+                prefetch(text + starts_[order[i + 16]]);
             const std::uint32_t entry = order[i];
             const auto* key = text + starts_[entry];
             const auto* valueEnd = text + starts_[entry + 1];
