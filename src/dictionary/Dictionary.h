@@ -77,7 +77,7 @@ class WordIndex {
     bool hasEmptyValue(std::uint32_t entry) const {
         return starts_[entry] + keyLengths_[entry] == starts_[entry + 1];
     }
-    // Appends the entry's value with "\r\n" for each line break, or its lower-cased key.
+    // Append the entry's value (with "\r\n" for each line break) or its lower-cased key.
     void appendValue(std::uint32_t entry, QString& out) const;
     void appendKey(std::uint32_t entry, QString& out) const;
     // Appends every entry in key order: the lower-cased key, `separator`, the value (with

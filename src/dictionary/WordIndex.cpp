@@ -123,11 +123,13 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
     }
     ordinalOrder_.clear();
 
-    std::vector<std::uint32_t> hashes(firstNew);
-    for (const Slot& slot : slots_)
-        hashes[slot.entry] = slot.hash;
-    hashes.insert(hashes.end(), newHashes.begin(), newHashes.end());
-    newHashes = {};
+    std::vector<std::uint32_t> hashes = std::move(newHashes);
+    if (firstNew > 0) {
+        std::vector<std::uint32_t> known(firstNew);
+        for (const Slot& slot : slots_)
+            known[slot.entry] = slot.hash;
+        hashes.insert(hashes.begin(), known.begin(), known.end());
+    }
     for (std::uint32_t entry = firstNew; entry < size(); ++entry)
         longestKey_ = std::max(longestKey_, keyLengths_[entry]);
     rebuildIndex(hashes);
