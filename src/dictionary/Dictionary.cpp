@@ -156,9 +156,8 @@ template <typename Unit> class ItemScanner {
         const qsizetype wordLength = wordEnd - wordBegin;
         const qsizetype valueLength = valueEnd - valueBegin;
         if (out != wordBegin) {
-            std::memmove(text_ + out, text_ + wordBegin, static_cast<std::size_t>(wordLength) * sizeof(Unit));
-            std::memmove(text_ + out + wordLength, text_ + valueBegin,
-                         static_cast<std::size_t>(valueLength) * sizeof(Unit));
+            moveDown(out, wordBegin, wordLength);
+            moveDown(out + wordLength, valueBegin, valueLength);
         }
         read_ = next;
         more_ = valueEnd < end_; // after a delimiter at the very end, one more (empty) item
@@ -235,6 +234,23 @@ template <typename Unit> class ItemScanner {
     }
 
   private:
+    // Moves `length` units from `from` down to `to`. Sixteen bytes at a time where the target
+    // trails by at least that much: a chunk then never overwrites a unit that is still to be
+    // read, and what lands past the moved units is read already and is overwritten later.
+    void moveDown(qsizetype to, qsizetype from, qsizetype length) {
+#if defined(__SSE2__)
+        if constexpr (sizeof(Unit) == 1) {
+            if (from - to >= 16 && from + length + 16 <= end_) {
+                for (qsizetype done = 0; done < length; done += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(text_ + to + done),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from + done)));
+                return;
+            }
+        }
+#endif
+        std::memmove(text_ + to, text_ + from, static_cast<std::size_t>(length) * sizeof(Unit));
+    }
+
     // The first unit at or after `from` that is the delimiter, a line end, a caret or, in a
     // word, a space; or the end. Sixteen bytes at a time where it can.
     template <bool isWord> qsizetype findStop(qsizetype from) const {
@@ -433,9 +449,15 @@ Dictionary::~Dictionary() = default;
 
 void Dictionary::Load(QString fileName) {
     DictionaryText text = readDictionaryFile(fileName, kMissingFile);
+    // Room for a pair every sixteen units, more than real dictionaries hold (their lines run
+    // to forty or fifty), so that the lists need not grow; pages never used are never touched.
+    const auto mostPairs = static_cast<std::size_t>(text.size() / 16 + 1024);
     std::vector<std::uint32_t> starts{0};
     std::vector<std::uint32_t> keyLengths;
     std::vector<std::uint32_t> hashes;
+    starts.reserve(mostPairs + 1);
+    keyLengths.reserve(mostPairs);
+    hashes.reserve(mostPairs);
     const std::optional<PairFailure> failure =
         text.isWide ? parseDictionary(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size(),
                                       version, starts, keyLengths, hashes)
