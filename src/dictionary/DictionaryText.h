@@ -8,8 +8,7 @@
 
 // The text of a dictionary file as the loader works on it. A file without a byte-order mark is
 // windows-1251 and keeps its bytes, one byte being one code unit; every other file becomes
-// UTF-16. Either way the text ends at its first NUL, and a NUL unit always follows it, so a scan
-// can stop at the end without counting.
+// UTF-16. Either way the text ends at its first NUL.
 struct DictionaryText {
     bool isWide = false;
     QByteArray narrow; // windows-1251 code units, when !isWide
