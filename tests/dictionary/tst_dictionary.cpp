@@ -2,6 +2,7 @@
 // items and values, keys, repeated loads, the analysis and the listing.
 #include "Dictionary.h"
 #include "DictionaryText.h"
+#include "EncodedFiles.h"
 #include "LowerCase.h"
 #include "RecordingLineList.h"
 
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,14 +41,9 @@ QString repeatedWord(const QString& word, int pair) {
            QStringLiteral(") - удалите его.\nОжидаемое слово по счету - ") + QString::number(pair);
 }
 
-QByteArray cp1251(const QString& text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
-
 // A windows-1251 file whose lines are joined with CR LF and end with one.
 QByteArray linesFile(const QStringList& lines) {
-    return cp1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return windows1251File(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 QByteArray vzn(const QString& version, const QString& delimiter, const QStringList& data) {
     return linesFile(QStringList{QStringLiteral("Vyaznoslov"), version, delimiter} + data);
@@ -56,23 +51,9 @@ QByteArray vzn(const QString& version, const QString& delimiter, const QStringLi
 QByteArray vzn(const QStringList& data) {
     return vzn(QStringLiteral("1"), QStringLiteral(";"), data);
 }
-// A UTF-8 file with its byte-order mark.
-QByteArray utf8(const QString& text) {
-    return "\xEF\xBB\xBF" + text.toUtf8();
-}
 // Bytes that may hold a NUL.
 template <std::size_t N> QByteArray raw(const char (&bytes)[N]) {
     return QByteArray(bytes, N - 1);
-}
-
-QByteArray utf16(const QString& text, bool bigEndian) {
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (const QChar unit : text) {
-        const char high = static_cast<char>(unit.unicode() >> 8);
-        const char low = static_cast<char>(unit.unicode() & 0xFF);
-        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
-    }
-    return bytes;
 }
 
 // Keys and values in walking order, alternating.
@@ -152,8 +133,8 @@ void DictionaryTest::load_data() {
     // The data section and its first item
     row("one line without delimiter", vzn({QStringLiteral("plain text")}), {}, 1, {});
     row("several empty lines", vzn({{}, {}, {}}), {}, 1, {});
-    row("exactly four lines, the fourth empty", cp1251(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n\r\n")), {}, 1,
-        {});
+    row("exactly four lines, the fourth empty",
+        windows1251File(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n\r\n")), {}, 1, {});
     row("first item not empty is discarded", vzn({QStringLiteral("intro;а;б")}), {}, 1, {"а", "б"});
     row("ends with delimiter after a translation", vzn({QStringLiteral(";а;б;")}), emptyWord(2), 1,
         {"а", "б"});
@@ -166,7 +147,8 @@ void DictionaryTest::load_data() {
     row("magic in other case", linesFile({"vyaznoslov", "1", ";", ";а;б"}), kNotADictionary, -1, {});
     row("empty file", QByteArray(), kNotADictionary, -1, {});
     row("three lines", linesFile({"Vyaznoslov", "1", ";"}), kNotADictionary, -1, {});
-    row("three lines without final line end", cp1251("Vyaznoslov\r\n1\r\n;"), kNotADictionary, -1, {});
+    row("three lines without final line end", windows1251File("Vyaznoslov\r\n1\r\n;"), kNotADictionary, -1,
+        {});
     row("utf-8 with byte-order mark",
         "\xEF\xBB\xBF" + QStringLiteral("Vyaznoslov\n2\n;\n;ёж;hedgehog\n").toUtf8(), {}, 2,
         {"ёж", "hedgehog"});
@@ -182,21 +164,22 @@ void DictionaryTest::load_data() {
         {});
     row("utf-8 beyond the basic plane", "\xEF\xBB\xBFVyaznoslov\n2\n;\n;\xF0\x9F\x98\x80;smile\n", {}, 2,
         {QString::fromUtf8("\xF0\x9F\x98\x80"), "smile"});
-    row("utf-16 little-endian", utf16(QStringLiteral("Vyaznoslov\r\n4\r\n;\r\n;Ѣ;ять\r\n"), false), {}, 4,
+    row("utf-16 little-endian", utf16File(QStringLiteral("Vyaznoslov\r\n4\r\n;\r\n;Ѣ;ять\r\n"), false), {}, 4,
         {"ѣ", "ять"});
     row("utf-16 big-endian with an odd last byte",
-        utf16(QStringLiteral("Vyaznoslov\r\n4\r\n;\r\n;Ѣ;ять"), true) + "\x01", {}, 4, {"ѣ", "ять"});
-    row("utf-16 delimiter outside windows-1251", utf16(QStringLiteral("Vyaznoslov\n4\n‖\n‖а‖б‖в‖г"), false),
-        {}, 4, {"а", "б", "в", "г"});
+        utf16File(QStringLiteral("Vyaznoslov\r\n4\r\n;\r\n;Ѣ;ять"), true) + "\x01", {}, 4, {"ѣ", "ять"});
+    row("utf-16 delimiter outside windows-1251",
+        utf16File(QStringLiteral("Vyaznoslov\n4\n‖\n‖а‖б‖в‖г"), false), {}, 4, {"а", "б", "в", "г"});
     row("windows-1251 byte 0x98", "Vyaznoslov\r\n1\r\n;\r\n;a;\x98\r\n", {}, 1, {"a", QString(QChar(0x98))});
     row("a NUL ends the text", raw("Vyaznoslov\r\n1\r\n;\r\n;a;b\0;c;d\r\n"), {}, 1, {"a", "b"});
     row("a NUL before line 4", raw("Vyaznoslov\r\n1\r\n;\0\r\n;a;b\r\n"), kNotADictionary, -1, {});
 
     // Line ends
-    row("lone LF and lone CR", cp1251("Vyaznoslov\n1\r;\n;a;b\r;c;d"), {}, 1, {"a", "b", "c", "d"});
-    row("LF CR is two line ends", cp1251("Vyaznoslov\n1\n;\n;a;b\n\rc\n"), {}, 1, {"a", "b" + rn + "c"});
-    row("CR LF CR LF at the end leaves an empty line", cp1251("Vyaznoslov\r\n1\r\n;\r\n;a;b\r\n\r\n"), {}, 1,
-        {"a", "b"});
+    row("lone LF and lone CR", windows1251File("Vyaznoslov\n1\r;\n;a;b\r;c;d"), {}, 1, {"a", "b", "c", "d"});
+    row("LF CR is two line ends", windows1251File("Vyaznoslov\n1\n;\n;a;b\n\rc\n"), {}, 1,
+        {"a", "b" + rn + "c"});
+    row("CR LF CR LF at the end leaves an empty line",
+        windows1251File("Vyaznoslov\r\n1\r\n;\r\n;a;b\r\n\r\n"), {}, 1, {"a", "b"});
 
     // Line 2
     row("version 0", vzn("0", ";", {";a;b"}), {}, 0, {"a", "b"});
@@ -247,7 +230,7 @@ void DictionaryTest::load_data() {
     row("a word over a line end", vzn({";x;y;ab", "cd;e"}), badWord("ab^cd", 2), 1, {"x", "y"});
     row("a word before a line end", vzn({";x", "y;e;f"}), badWord("x^y", 1), 1, {});
     row("an empty word in the middle", vzn({";a;b;;c"}), emptyWord(2), 1, {"a", "b"});
-    row("keys keep other letters", utf8("Vyaznoslov\n1\n;\n;ÀÉ-Ĳİ;x"), {}, 1, {"àé-ĳi", "x"});
+    row("keys keep other letters", utf8File("Vyaznoslov\n1\n;\n;ÀÉ-Ĳİ;x"), {}, 1, {"àé-ĳi", "x"});
     row("a capital beyond the basic plane stays", "\xEF\xBB\xBFVyaznoslov\n1\n;\n;\xF0\x90\x90\x80;deseret\n",
         {}, 1, {QString::fromUtf8("\xF0\x90\x90\x80"), "deseret"});
 
@@ -264,7 +247,7 @@ void DictionaryTest::load_data() {
     row("two delimiters after a word", vzn({";a;;b;c"}), {}, 1, {"a", "", "b", "c"});
     row("spaces around a translation stay", vzn({";a;  one  ^ two "}), {}, 1,
         {"a", "  one  " + rn + " two "});
-    row("last value without line end", cp1251("Vyaznoslov\r\n1\r\n;\r\n;a;b"), {}, 1, {"a", "b"});
+    row("last value without line end", windows1251File("Vyaznoslov\r\n1\r\n;\r\n;a;b"), {}, 1, {"a", "b"});
 
     // Quotation marks
     row("quoted word", vzn({";\"Кот\";cat"}), {}, 1, {"кот", "cat"});
@@ -407,7 +390,7 @@ void DictionaryTest::mixedEncodingsAcrossLoads() {
     Dictionary dictionary;
     dictionary.Load(write(vzn({";Ёж;колючий;Ж;жук"}), "narrow.vzn"));
     dictionary.Load(
-        write(utf16(QStringLiteral("Vyaznoslov\r\n2\r\n;\r\n;Ѣ;ять;ω;omega\r\n"), false), "wide.vzn"));
+        write(utf16File(QStringLiteral("Vyaznoslov\r\n2\r\n;\r\n;Ѣ;ять;ω;omega\r\n"), false), "wide.vzn"));
     dictionary.Load(write(vzn({";я;last"}), "narrow2.vzn"));
     QCOMPARE(entries(dictionary),
              (QStringList{"ω", "omega", "ж", "жук", "я", "last", "ёж", "колючий", "ѣ", "ять"}));
@@ -523,8 +506,9 @@ void DictionaryTest::listAll_data() {
         << QStringLiteral(
                "aaaaaaaaa - 5\r\naaaaaaaaaa - 2\r\naaaaaaaaaaa - 3\r\naaaaaaaaaab - 1\r\naaaaaaaab - 4\r\n");
     QTest::newRow("no entries") << vzn({""}) << QString();
-    QTest::newRow("utf-16 keys") << utf16(QStringLiteral("Vyaznoslov\n1\n;\n;Яблоко;1;ѣ;2;ёж;3;ЖУК;4;𐐀;5"),
-                                          false)
+    QTest::newRow("utf-16 keys") << utf16File(
+                                        QStringLiteral("Vyaznoslov\n1\n;\n;Яблоко;1;ѣ;2;ёж;3;ЖУК;4;𐐀;5"),
+                                        false)
                                  << QStringLiteral("жук - 4\r\nяблоко - 1\r\nёж - 3\r\nѣ - 2\r\n𐐀 - 5\r\n");
 }
 

@@ -1,10 +1,10 @@
 // The engine against the plain reference rendering of the rules, on many small files made
 // from a seed: file after file, everything the two can show must be the same.
 #include "DifferentialCheck.h"
+#include "EncodedFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,22 +127,12 @@ class FileMaker {
     QByteArray encode(const QString& text) {
         switch (bounded(8)) {
         case 0:
-            return "\xEF\xBB\xBF" + text.toUtf8();
+            return utf8File(text);
         case 1:
-        case 2: {
-            const bool bigEndian = bounded(2) == 0;
-            QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-            for (const QChar unit : text) {
-                const char high = static_cast<char>(unit.unicode() >> 8);
-                const char low = static_cast<char>(unit.unicode() & 0xFF);
-                bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
-            }
-            return bytes;
-        }
+        case 2:
+            return utf16File(text, bounded(2) == 0);
         default: {
-            // windows-1251: what it cannot hold becomes a byte of its own
-            QStringEncoder encoder("windows-1251");
-            QByteArray bytes = encoder.encode(text);
+            QByteArray bytes = windows1251File(text);
             if (chance(10))
                 bytes.append(static_cast<char>(0x98 + bounded(2)));
             return bytes;
