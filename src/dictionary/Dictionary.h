@@ -1,7 +1,5 @@
 #pragma once
 
-// CONTRACT FILE: the public API below is fixed (other layers are written against it).
-//
 // Layout. A dictionary of a million entries loads in a small fraction of a second and in less
 // memory than twice its file, because nothing is allocated per entry:
 // - Units: every key and value is kept once, in one block of code units, in file order (key,
