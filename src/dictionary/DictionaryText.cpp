@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <array>
@@ -59,65 +60,14 @@ namespace {
 // Offsets of code units beyond what a file can give a key or value position.
 constexpr qint64 kLargestText = std::numeric_limits<std::uint32_t>::max() - 1;
 
-bool isContinuation(std::uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// Strict UTF-8 (well-formed sequences only: no overlong forms, no surrogates, nothing above
-// U+10FFFF, no truncated sequence). Returns false at the first invalid sequence.
-bool decodeUtf8Strictly(const std::uint8_t* in, qsizetype size, QString& out) {
-    out = QString(size, Qt::Uninitialized); // never more units than bytes
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    qsizetype w = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const std::uint8_t lead = in[i];
-        if (lead < 0x80) {
-            dst[w++] = lead;
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint8_t low = 0x80; // the bounds of the second byte
-        std::uint8_t high = 0xBF;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0Fu;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07u;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length || in[i + 1] < low || in[i + 1] > high)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if (!isContinuation(in[i + k]))
-                return false;
-            code = (code << 6) | (in[i + k] & 0x3Fu);
-        }
-        i += length;
-        if (code >= 0x10000) {
-            dst[w++] = QChar::highSurrogate(code);
-            dst[w++] = QChar::lowSurrogate(code);
-        } else {
-            dst[w++] = static_cast<char16_t>(code);
-        }
-    }
-    out.truncate(w);
-    return true;
+// Strict UTF-8: Qt's decoder flags overlong forms, surrogates, code points above U+10FFFF and
+// truncated sequences; any of them makes the whole text empty. A second byte-order mark after
+// the one already dropped is text (U+FEFF), so the decoder must not drop it too.
+bool decodeUtf8Strictly(const char* in, qsizetype size, QString& out) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    out = decoder.decode(QByteArrayView(in, size));
+    return !decoder.hasError();
 }
 
 QString utf16Text(const char* bytes, qsizetype byteCount, bool bigEndian) {
@@ -167,8 +117,7 @@ DictionaryText decodeDictionaryBytes(QByteArray bytes) {
         text.wide = utf16Text(bytes.constData() + 2, bytes.size() - 2, bytes[0] == '\xFE');
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         text.isWide = true;
-        const auto* utf8 = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 3;
-        if (!decodeUtf8Strictly(utf8, bytes.size() - 3, text.wide))
+        if (!decodeUtf8Strictly(bytes.constData() + 3, bytes.size() - 3, text.wide))
             text.wide.clear();
     } else {
         text.narrow = std::move(bytes);
