@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# with-desktop.sh [--compositor] [--a11y] [--] COMMAND...
+# Runs COMMAND inside a private desktop: an X server (Xvfb) on a free display with a window manager
+# that draws frames (openbox). --compositor adds a compositing manager (xcompmgr), so that window
+# opacity is really blended; --a11y adds a D-Bus session with the accessibility bus and registry
+# that screen readers use. Every server started here is stopped by its process id when COMMAND
+# ends, however it ends; the exit status is COMMAND's.
+set -euo pipefail
+
+compositor=0
+a11y=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --compositor) compositor=1; shift ;;
+    --a11y) a11y=1; shift ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: with-desktop.sh [--compositor] [--a11y] [--] COMMAND..." >&2; exit 2; }
+
+scratch="$(mktemp -d)"
+pids=()
+stop_all() {
+  local i
+  # Each server leads its own process group, so whatever it started goes with it.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -- "-${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+# wait_for WHAT COMMAND...: polls COMMAND for up to 10 s.
+wait_for() {
+  local what="$1" i
+  shift
+  for ((i = 0; i < 200; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  echo "with-desktop.sh: $what did not come up" >&2
+  return 1
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+wait_for "the X server" test -s "$scratch/display"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+wait_for "the X server" xdpyinfo
+
+setsid openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+if [ "$compositor" = 1 ]; then
+  setsid xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
+  pids+=($!)
+  wait_for "the compositing manager" sh -c 'xprop -root _NET_WM_CM_S0 2>/dev/null; xdpyinfo -ext Composite | grep -q Composite'
+fi
+
+if [ "$a11y" = 1 ]; then
+  setsid dbus-daemon --session --nofork --nopidfile --print-address=4 --address="unix:path=$scratch/bus" \
+    4>"$scratch/bus-address" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for "the D-Bus session" test -s "$scratch/bus-address"
+  export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$scratch/bus-address")"
+  setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+  pids+=($!)
+  wait_for "the accessibility bus" sh -c 'xprop -root AT_SPI_BUS | grep -q unix'
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+fi
+
+export QT_QPA_PLATFORM=xcb
+status=0
+"$@" || status=$?
+exit "$status"
