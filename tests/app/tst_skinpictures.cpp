@@ -1,0 +1,213 @@
+// Every built-in skin must keep its look: the main window, both information windows, the hint
+// balloon and a message box are drawn offscreen in each skin, at the windows' own sizes, with a
+// fixed set of fonts, and compared with the pictures in tests/app/pictures.
+//
+// A change of look made on purpose renews the pictures:
+//     VYAZ_RENEW_PICTURES=1 ctest --test-dir build -R app_skin_pictures
+// then look at the new pictures before committing them.
+
+#include "AboutProgramForm.h"
+#include "AppTestSupport.h"
+#include "HintManager.h"
+#include "MainForm.h"
+#include "SkinManager.h"
+#include "Unit6.h"
+#include "WindowSet.h"
+#include "WordEdit.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Anti-aliasing may round a shade differently on another processor; a real change of look moves
+// a colour by far more than this.
+constexpr int channelTolerance = 2;
+
+bool renewing() { return qEnvironmentVariableIntValue("VYAZ_RENEW_PICTURES") != 0; }
+
+// "Calcium (внутренний)" -> "calcium"
+QString fileStem(const QString& skinName) { return skinName.section(QLatin1Char(' '), 0, 0).toLower(); }
+
+// Only the two font families the program falls back to where Tahoma is missing, so that a font
+// installed later on the machine does not change the pictures.
+void pinFonts(const QString& folder) {
+    QFile config(folder + QStringLiteral("/fonts.conf"));
+    if (!config.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(config.fileName()));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                 "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+                 "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                 "  <cachedir>" +
+                 folder.toUtf8() +
+                 "/cache</cachedir>\n"
+                 "  <match target=\"font\">\n"
+                 "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+                 "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
+                 "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
+                 "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
+                 "  </match>\n</fontconfig>\n");
+    qputenv("FONTCONFIG_FILE", config.fileName().toUtf8());
+}
+
+// Empty when the two pictures agree within the tolerance, else what differs.
+QString difference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    int differing = 0;
+    int largest = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            const int channel = std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
+                                          std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
+            largest = std::max(largest, channel);
+            if (channel > channelTolerance)
+                ++differing;
+        }
+    }
+    if (differing == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest);
+}
+
+} // namespace
+
+class SkinPicturesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DictionaryFolder> folder_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<WindowSet> windows_;
+    QStringList failures_;
+
+    static void settle() {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    static QImage picture(QWidget* window) {
+        settle();
+        return window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The window as the user sees it when it is the active one.
+    void checkActive(const QString& skinName, const QString& name, QWidget* window) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        check(skinName, name, picture(window));
+    }
+
+    // Compares with the stored picture, or stores it when renewing; a mismatch is collected so
+    // that one run names every window that changed.
+    void check(const QString& skinName, const QString& window, const QImage& actual) {
+        const QString name = fileStem(skinName) + QLatin1Char('-') + window + QStringLiteral(".png");
+        const QString reference = QStringLiteral(VYAZ_PICTURES "/") + name;
+        if (renewing()) {
+            QDir().mkpath(QStringLiteral(VYAZ_PICTURES));
+            QVERIFY2(actual.save(reference), qPrintable(reference));
+            return;
+        }
+        const QImage expected(reference);
+        if (expected.isNull()) {
+            failures_.append(name + QStringLiteral(": no reference picture"));
+            return;
+        }
+        const QString differs = difference(actual, expected.convertToFormat(QImage::Format_ARGB32));
+        if (differs.isEmpty())
+            return;
+        QDir().mkpath(QStringLiteral(VYAZ_PICTURES_OUT));
+        const QString saved = QStringLiteral(VYAZ_PICTURES_OUT "/") + name;
+        actual.save(saved);
+        failures_.append(name + QStringLiteral(": ") + differs + QStringLiteral(" (drawn now: ") + saved +
+                         QLatin1Char(')'));
+    }
+
+  private slots:
+    void initTestCase() {
+        folder_ = std::make_unique<DictionaryFolder>(
+            QStringList{QStringLiteral("valid/charrus.vzn"), QStringLiteral("valid/chareng.vzn"),
+                        QStringLiteral("valid/charroot.vzn")});
+        answerer_ = std::make_unique<ModalAnswerer>();
+        windows_ = std::make_unique<WindowSet>();
+        // A steady caret instead of a blinking one.
+        QApplication::setCursorFlashTime(0);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTRY_COMPARE(answerer_->otherWindows, 1); // the splash, clicked away
+        answerer_.reset();
+        Form1->sCheckBox1->setChecked(true);
+        Form1->sEdit1->setFocus(Qt::OtherFocusReason);
+        typeText(Form1->sEdit1, QStringLiteral("кот"));
+    }
+
+    void cleanupTestCase() { windows_.reset(); }
+
+    void skinLooksAsBefore_data() {
+        QTest::addColumn<QString>("skin");
+        for (const QString& skin : SkinManager::internalSkinNames())
+            QTest::newRow(qPrintable(skin)) << skin;
+    }
+    void skinLooksAsBefore() {
+        QFETCH(QString, skin);
+        failures_.clear();
+        Form1->sSkinManager1->setSkinName(skin);
+        QCOMPARE(Form1->sSkinManager1->skinName(), skin);
+
+        checkActive(skin, QStringLiteral("main"), Form1);
+
+        Form1->ShowTimedHint(QStringLiteral("Цифры в слове не нужны"), Form1->sEdit1, 60000);
+        QWidget* balloon = Form1->sHintManager1->balloon();
+        QVERIFY(balloon);
+        QVERIFY(QTest::qWaitForWindowExposed(balloon));
+        settle();
+        check(skin, QStringLiteral("balloon"), picture(balloon));
+        Form1->sHintTimer1Timer(Form1->sHintTimer1);
+
+        Form5->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form5));
+        // The credits stand still at their first position.
+        Form5->Timer1->stop();
+        Form5->sMemo1->move(Form5->sMemo1->x(), TForm5::startTop);
+        checkActive(skin, QStringLiteral("about"), Form5);
+        Form5->hide();
+
+        Form6->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form6));
+        checkActive(skin, QStringLiteral("authors"), Form6);
+        Form6->hide();
+
+        QMessageBox box(QMessageBox::NoIcon, Application::title(), QStringLiteral("Файл словаря повреждён"),
+                        QMessageBox::Ok, Form1);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        checkActive(skin, QStringLiteral("message"), &box);
+        box.close();
+
+        if (renewing())
+            qInfo("pictures of %s renewed in %s", qPrintable(skin), VYAZ_PICTURES);
+        QVERIFY2(failures_.isEmpty(),
+                 qPrintable(failures_.join(QLatin1Char('\n')) +
+                            QStringLiteral("\nIf the new look is meant, renew the pictures: "
+                                           "VYAZ_RENEW_PICTURES=1 ctest --test-dir build -R app_skin_pictures")));
+    }
+};
+
+int main(int argc, char** argv) {
+    QTemporaryDir configFolder;
+    qputenv("XDG_CONFIG_HOME", configFolder.path().toUtf8());
+    pinFonts(configFolder.path());
+    Application application(argc, argv);
+    SkinPicturesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_skinpictures.moc"
