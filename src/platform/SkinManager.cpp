@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
@@ -15,44 +17,95 @@
 
 namespace {
 
-// Colours of a built-in skin for what its style sheet leaves to the palette (window faces, text
-// in message boxes, links in rich text, disabled text).
-struct SkinColours {
-    const char* window;
-    const char* windowText;
-    const char* base;
-    const char* text;
-    const char* button;
-    const char* highlight;
-    const char* highlightedText;
-    const char* link;
-};
-
+// A built-in skin: its name and its palette, the values of the template's slots and of the
+// colours that the style sheet leaves to Qt's palette.
 struct BuiltInSkin {
     QString name;
-    QString resource;
-    SkinColours colours;
+    QHash<QString, QString> palette;
 };
 
+// Style sheets and palettes are a few kilobytes; anything far larger is not a skin.
+constexpr qint64 maxUserSkinSize = 1024 * 1024;
+
+QString readSkinFile(const QString& path) {
+    QFile file(path);
+    if (file.size() > maxUserSkinSize || !file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.read(maxUserSkinSize));
+}
+
+const QString& sheetTemplate() {
+    static const QString text = readSkinFile(QStringLiteral(":/skins/template.qss"));
+    return text;
+}
+
+// A slot of the template: "@" and a name.
+const QRegularExpression& slotPattern() {
+    static const QRegularExpression pattern(QStringLiteral("@([A-Za-z][A-Za-z0-9]*)"));
+    return pattern;
+}
+
+// Keys that are no slot of the template but colours of Qt's palette.
+const QStringList paletteOnlyKeys{QStringLiteral("paletteBase"), QStringLiteral("paletteButton")};
+
+// A value "@key" is the skin's own value of that key; chains are followed, a loop ends empty.
+void resolveReferences(BuiltInSkin& skin) {
+    for (auto it = skin.palette.begin(); it != skin.palette.end(); ++it) {
+        QString value = it.value();
+        for (qsizetype hops = 0; value.startsWith(QLatin1Char('@')) && hops <= skin.palette.size(); ++hops)
+            value = skin.palette.value(value.mid(1));
+        if (value.startsWith(QLatin1Char('@')) || value.isEmpty()) {
+            qWarning("skin palette: %s: %s = %s leads nowhere", qPrintable(skin.name), qPrintable(it.key()),
+                     qPrintable(it.value()));
+            value.clear();
+        }
+        it.value() = value;
+    }
+}
+
+// palettes.ini: "[name]" starts a skin, "key = value" fills it, "#" starts a comment line; the
+// section [defaults] gives every skin the keys it leaves out.
+QList<BuiltInSkin> readPalettes(const QString& text) {
+    QStringList slotNames = paletteOnlyKeys;
+    for (const auto& match : slotPattern().globalMatch(sheetTemplate()))
+        slotNames.append(match.captured(1));
+
+    QHash<QString, QString> defaults;
+    QList<BuiltInSkin> skins;
+    QHash<QString, QString>* section = nullptr;
+    const auto lines = QStringView(text).split(QLatin1Char('\n'));
+    for (QStringView line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).toString();
+            if (name == QLatin1String("defaults")) {
+                section = &defaults;
+            } else {
+                skins.append({name, {}});
+                section = &skins.last().palette;
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(equals).trimmed().toString();
+        if (!section || equals < 0 || !slotNames.contains(key)) {
+            qWarning("skin palette: cannot use the line \"%s\"", qPrintable(line.toString()));
+            continue;
+        }
+        section->insert(key, line.mid(equals + 1).trimmed().toString());
+    }
+    for (BuiltInSkin& skin : skins) {
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+            skin.palette.insert(it.key(), skin.palette.value(it.key(), it.value()));
+        resolveReferences(skin);
+    }
+    return skins;
+}
+
 const QList<BuiltInSkin>& builtInSkins() {
-    static const QList<BuiltInSkin> skins{
-        {QStringLiteral("Calcium (внутренний)"), QStringLiteral(":/skins/calcium.qss"),
-         {"#f2f3f5", "#1f242b", "#ffffff", "#1f242b", "#e8ebef", "#3b7cc0", "#ffffff", "#2c6cb0"}},
-        {QStringLiteral("Air (внутренний)"), QStringLiteral(":/skins/air.qss"),
-         {"#eef6fc", "#1b3346", "#ffffff", "#1b3346", "#e2effa", "#48a2e0", "#ffffff", "#1d7dc4"}},
-        {QStringLiteral("Winter2011 (внутренний)"), QStringLiteral(":/skins/winter2011.qss"),
-         {"#e3ebf5", "#132a4c", "#fbfdff", "#132a4c", "#d5e2f0", "#2b5797", "#ffffff", "#1e56a0"}},
-        {QStringLiteral("Beijing (внутренний)"), QStringLiteral(":/skins/beijing.qss"),
-         {"#f5ead3", "#3a1a0e", "#fffaee", "#3a1a0e", "#ead5ab", "#b3261e", "#fff6dc", "#a3241a"}},
-        {QStringLiteral("MacOS2 (внутренний)"), QStringLiteral(":/skins/macos2.qss"),
-         {"#e6e6e6", "#000000", "#ffffff", "#000000", "#f4f4f4", "#3875d7", "#ffffff", "#1a5dc8"}},
-        {QStringLiteral("HeroesStyle (внутренний)"), QStringLiteral(":/skins/heroesstyle.qss"),
-         {"#2a2119", "#f0dfb4", "#1b150f", "#f0dfb4", "#3d3123", "#b8872b", "#1b150f", "#e8c15a"}},
-        {QStringLiteral("Wood (внутренний)"), QStringLiteral(":/skins/wood.qss"),
-         {"#dcc197", "#2e1b0c", "#fbf2e3", "#2e1b0c", "#caa06c", "#7a4a21", "#fff4e2", "#7a3b0c"}},
-        {QStringLiteral("Garnet (внутренний)"), QStringLiteral(":/skins/garnet.qss"),
-         {"#26191c", "#f1e4e6", "#1a1113", "#f1e4e6", "#3a242a", "#9e1b32", "#ffffff", "#f0788c"}},
-    };
+    static const QList<BuiltInSkin> skins = readPalettes(readSkinFile(QStringLiteral(":/skins/palettes.ini")));
     return skins;
 }
 
@@ -62,8 +115,25 @@ const BuiltInSkin* builtInSkin(const QString& name) {
     return found == skins.end() ? nullptr : &*found;
 }
 
-// Style sheets are a few kilobytes; anything far larger is not a skin.
-constexpr qint64 maxUserSkinSize = 1024 * 1024;
+// The template with every slot filled from the skin's palette.
+QString styleSheetFor(const BuiltInSkin& skin) {
+    const QString& text = sheetTemplate();
+    QString sheet;
+    sheet.reserve(text.size());
+    qsizetype done = 0;
+    for (const auto& match : slotPattern().globalMatch(text)) {
+        sheet += QStringView(text).mid(done, match.capturedStart() - done);
+        const QString value = skin.palette.value(match.captured(1));
+        if (value.isEmpty())
+            qWarning("skin palette: %s has no %s", qPrintable(skin.name), qPrintable(match.captured(1)));
+        sheet += value;
+        done = match.capturedEnd();
+    }
+    sheet += QStringView(text).mid(done);
+    return sheet;
+}
+
+QColor colourOf(const BuiltInSkin& skin, const char* key) { return QColor(skin.palette.value(QLatin1String(key))); }
 
 // The user's skin files by name. Names come from the folder listing only, so a skin name (which
 // the settings store hands over) never becomes a path of its own.
@@ -76,13 +146,6 @@ QList<QFileInfo> userSkinFiles() {
             files.append(entry);
     }
     return files;
-}
-
-QString readSkinFile(const QString& path) {
-    QFile file(path);
-    if (file.size() > maxUserSkinSize || !file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.read(maxUserSkinSize));
 }
 
 QFont skinFont() {
@@ -128,7 +191,7 @@ QString SkinManager::userSkinFolder() {
 
 QString SkinManager::styleSheetOf(const QString& name) {
     if (const BuiltInSkin* skin = builtInSkin(name))
-        return readSkinFile(skin->resource);
+        return styleSheetFor(*skin);
     for (const QFileInfo& file : userSkinFiles()) {
         if (file.completeBaseName() == name)
             return readSkinFile(file.filePath());
@@ -144,22 +207,24 @@ QPalette SkinManager::paletteOf(const QString& name) {
     if (!skin)
         return palette;
 
-    const SkinColours& c = skin->colours;
-    const QColor window(QString::fromLatin1(c.window));
-    const QColor windowText(QString::fromLatin1(c.windowText));
-    const QColor button(QString::fromLatin1(c.button));
+    const QColor window = colourOf(*skin, "face");
+    const QColor text = colourOf(*skin, "text");
+    const QColor button = colourOf(*skin, "paletteButton");
+    const QColor base = colourOf(*skin, "paletteBase");
+    const QColor highlightedText = colourOf(*skin, "accentText");
+    const QColor link = colourOf(*skin, "link");
+    const QColor windowText = text;
     const bool dark = window.lightness() < 128;
-    palette = QPalette(windowText, button, button.lighter(130), button.darker(160), button.darker(130),
-                       QColor(QString::fromLatin1(c.text)), QColor(QString::fromLatin1(c.highlightedText)),
-                       QColor(QString::fromLatin1(c.base)), window);
+    palette = QPalette(windowText, button, button.lighter(130), button.darker(160), button.darker(130), text,
+                       highlightedText, base, window);
     palette.setColor(QPalette::ButtonText, windowText);
-    palette.setColor(QPalette::Highlight, QColor(QString::fromLatin1(c.highlight)));
-    palette.setColor(QPalette::HighlightedText, QColor(QString::fromLatin1(c.highlightedText)));
-    palette.setColor(QPalette::Link, QColor(QString::fromLatin1(c.link)));
-    palette.setColor(QPalette::LinkVisited, QColor(QString::fromLatin1(c.link)));
+    palette.setColor(QPalette::Highlight, colourOf(*skin, "accent"));
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    palette.setColor(QPalette::Link, link);
+    palette.setColor(QPalette::LinkVisited, link);
     palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::ToolTipBase, QColor(QString::fromLatin1(c.base)));
-    palette.setColor(QPalette::ToolTipText, QColor(QString::fromLatin1(c.text)));
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, dark ? windowText.darker(160) : windowText.lighter(300));
     const QColor disabled = dark ? windowText.darker(200) : QColor(0x8a, 0x8e, 0x94);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})

@@ -6,9 +6,9 @@
 class QMenu;
 class QPalette;
 
-// The skin engine of the program: eight built-in skins (Qt style sheets in the resources) and any
-// *.qss found in the per-user skins folder. The active skin styles every window of the program.
-// The main window owns one, named "sSkinManager1".
+// The skin engine of the program: eight built-in skins (one style sheet in the resources whose
+// slots each skin's palette fills) and any *.qss found in the per-user skins folder. The active
+// skin styles every window of the program. The main window owns one, named "sSkinManager1".
 class SkinManager : public QObject {
     Q_OBJECT
 public:

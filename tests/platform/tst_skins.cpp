@@ -30,7 +30,8 @@ QStringList parseWarnings;
 QtMessageHandler previousHandler = nullptr;
 
 void collectParseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("Could not parse")) || message.contains(QLatin1String("Unknown property")))
+    if (message.contains(QLatin1String("Could not parse")) || message.contains(QLatin1String("Unknown property")) ||
+        message.contains(QLatin1String("skin palette")))
         parseWarnings.append(message);
     if (previousHandler)
         previousHandler(type, context, message);
@@ -112,6 +113,10 @@ private:
 
 void TestSkins::initTestCase() {
     previousHandler = qInstallMessageHandler(collectParseWarnings);
+    // The palettes are read once, on first use: a key no slot knows or a reference to nothing
+    // shows up here.
+    QCOMPARE(SkinManager::internalSkinNames().size(), 8);
+    QVERIFY2(parseWarnings.isEmpty(), qPrintable(parseWarnings.join(QLatin1Char('\n'))));
     folder_ = SkinManager::userSkinFolder();
     QVERIFY(folder_.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
     QVERIFY(QDir().mkpath(folder_));
@@ -207,6 +212,9 @@ void TestSkins::builtInSkinParses() {
     QFETCH(QString, name);
     const QString sheet = SkinManager::styleSheetOf(name);
     QVERIFY(sheet.size() > 1000);
+    // Every slot of the sheet filled from the skin's palette.
+    QVERIFY2(!sheet.contains(QLatin1Char('@')), qPrintable(sheet));
+    QVERIFY2(parseWarnings.isEmpty(), qPrintable(parseWarnings.join(QLatin1Char('\n'))));
     for (const QString& other : SkinManager::internalSkinNames()) {
         if (other != name)
             QVERIFY2(SkinManager::styleSheetOf(other) != sheet, qPrintable(other));
