@@ -1,5 +1,7 @@
 #include "HintBalloon.h"
 
+#include "DesignFont.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QLibrary>
@@ -72,14 +74,6 @@ bool compositingAvailable() {
     return true;
 }
 
-QFont balloonFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
 // Three box blurs in each direction come close to a Gaussian of the given radius.
 void blurAlpha(QImage& alpha, int radius) {
     const int width = alpha.width();
@@ -120,7 +114,7 @@ HintBalloon::HintBalloon(const QString& text, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground, translucent_);
     setFocusPolicy(Qt::NoFocus);
-    setFont(balloonFont());
+    setFont(designFont());
 
     document_->setDocumentMargin(0);
     document_->setDefaultFont(font());

@@ -1,5 +1,7 @@
 #include "SkinManager.h"
 
+#include "DesignFont.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
@@ -148,18 +150,6 @@ QList<QFileInfo> userSkinFiles() {
     return files;
 }
 
-QFont skinFont() {
-    // Tahoma where it is installed. Elsewhere the usual substitute is a Verdana-like face, too
-    // wide for the program's fixed layouts, so faces of Tahoma's width come first.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
 bool lessByName(const QString& left, const QString& right) {
     const int folded = QString::compare(left, right, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : left < right;
@@ -266,7 +256,7 @@ void SkinManager::apply(const QString& name, const QString& styleSheet) {
     // Style sheets draw most reliably on top of Fusion, whatever the desktop's own style is.
     if (app->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(skinFont());
+    QApplication::setFont(designFont());
     QApplication::setPalette(paletteOf(name));
     app->setStyleSheet(styleSheet);
 }

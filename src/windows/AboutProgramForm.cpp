@@ -67,12 +67,12 @@ void TForm5::createPanel() {
 
 void TForm5::createMemos() {
     // The blank backdrop: it fills the panel so that only the scrolling text moves over it.
-    sMemo2 = createMemo(sPanel1, QStringLiteral("sMemo2"), tahomaFont(10));
+    sMemo2 = createMemo(sPanel1, QStringLiteral("sMemo2"), designFont(largeTextPoints));
     sMemo2->setGeometry(sPanel1->rect());
     sMemo2->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     sMemo2->setPlainText(QString(11, QLatin1Char('\n')));
 
-    sMemo1 = createMemo(sPanel1, QStringLiteral("sMemo1"), tahomaFont(8, true));
+    sMemo1 = createMemo(sPanel1, QStringLiteral("sMemo1"), designFont(textPoints, true));
     sMemo1->setGeometry(8, 26, 441, 205);
     sMemo1->setPlainText(aboutText());
     sMemo1->raise();

@@ -6,19 +6,6 @@
 #include <QStyle>
 #include <QWidget>
 
-QFont tahomaFont(qreal pointSize, bool bold) {
-    QFont font;
-    // Liberation Sans keeps close to Tahoma's widths; the generic fallback (often DejaVu Sans) is
-    // wide enough to push the Authors window's labels into each other.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setStyleHint(QFont::SansSerif);
-    // Sized in pixels as at the designed 96 dpi: every position in the windows is a fixed pixel
-    // position, so the texts must keep their designed size whatever the screen's dpi.
-    font.setPixelSize(qRound(pointSize * 96 / 72));
-    font.setBold(bold);
-    return font;
-}
-
 QColor buttonFaceColour() { return QApplication::style()->standardPalette().color(QPalette::Button); }
 
 void keepOwnLook(QWidget* control, const QColor& text, const QColor& background, const QFont& font) {
@@ -33,8 +20,8 @@ void keepOwnLook(QWidget* control, const QColor& text, const QColor& background,
 
     const QString weight = font.bold() ? QStringLiteral("bold") : QStringLiteral("normal");
     control->setStyleSheet(QStringLiteral("%1 { color: %2; background-color: %3; border: none; "
-                                          "font-family: \"%4\"; font-size: %5px; font-weight: %6; }")
+                                          "font-family: \"%4\"; font-size: %5pt; font-weight: %6; }")
                                .arg(QString::fromLatin1(control->metaObject()->className()),
                                     text.name(), background.name(), QFontInfo(font).family(),
-                                    QString::number(font.pixelSize()), weight));
+                                    QString::number(font.pointSizeF()), weight));
 }

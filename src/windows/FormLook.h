@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignFont.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -8,9 +10,10 @@ class QWidget;
 // The look the program's windows were designed with, shared by the splash and the information
 // windows.
 
-// Tahoma at the given size; where Tahoma is not installed, a sans-serif of similar width, so that
-// the designed positions of labels still leave room for their texts.
-QFont tahomaFont(qreal pointSize, bool bold = false);
+// The information windows' texts, designed as Tahoma 8 and 10 points at whole pixel heights:
+// 11 and 13 pixels at 96 dpi.
+constexpr qreal textPoints = 8.25;
+constexpr qreal largeTextPoints = 9.75;
 
 // The system's button-face colour as the style defines it, untouched by the active skin.
 QColor buttonFaceColour();

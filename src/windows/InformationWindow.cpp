@@ -13,7 +13,7 @@ InformationWindow::InformationWindow(const QString& caption, QSize clientSize, Q
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(caption);
     setFixedSize(clientSize);
-    setFont(tahomaFont(8));
+    setFont(designFont(textPoints));
 }
 
 void InformationWindow::setVisible(bool visible) {

@@ -57,7 +57,7 @@ template <typename Label>
 Label* TForm6::createLabel(const QString& name, QPoint position, const QString& caption) {
     auto* label = new Label(sGroupBox1);
     label->setObjectName(name);
-    label->setFont(tahomaFont(10));
+    label->setFont(designFont(largeTextPoints));
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
     label->move(position);

@@ -93,7 +93,7 @@ void AuthorsTest::labelsAtTheirPlaces() {
     QCOMPARE(found->parentWidget(), authors->sGroupBox1);
     QCOMPARE(found->pos(), position);
     QCOMPARE(found->text(), text);
-    QCOMPARE(found->font().pixelSize(), 13); // 10 pt at the designed 96 dpi
+    QCOMPARE(QFontInfo(found->font()).pixelSize(), 13); // 10 pt as designed: 13 px at 96 dpi
 }
 
 // With the fonts at hand, no text overlaps the control to its right or runs out of the group box.
