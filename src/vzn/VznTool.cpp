@@ -76,43 +76,43 @@ QByteArray plainUtf8(const QString& text)
     return bytes;
 }
 
-// Prints each item as it arrives, so a long lookup never piles up in memory. The engine clears
-// the list before its first item, when nothing has been printed yet.
-class PlainItemPrinter final : public LineList {
+// Prints each item as it arrives, so a long lookup never piles up in memory: as plain text, or as
+// one JSON array of the items. The engine clears the list before its first item, when nothing has
+// been printed yet.
+class ItemPrinter final : public LineList {
 public:
-    PlainItemPrinter(QIODevice& out, bool endEachItem) : out_(out), endEachItem_(endEachItem) {}
-
-    void Clear() override {}
-    void Add(const QString& item) override
+    // itemsEndTheirLines: the items bring their own line breaks (the listing does).
+    ItemPrinter(QIODevice& out, bool json, bool itemsEndTheirLines)
+        : out_(out), json_(json), itemsEndTheirLines_(itemsEndTheirLines)
     {
-        QByteArray bytes = plainUtf8(item);
-        if (endEachItem_)
-            bytes.append('\n');
-        out_.write(bytes);
     }
 
-private:
-    QIODevice& out_;
-    bool endEachItem_;
-};
-
-class JsonItemPrinter final : public LineList {
-public:
-    explicit JsonItemPrinter(QIODevice& out) : out_(out) {}
-
     void Clear() override {}
     void Add(const QString& item) override
     {
-        buffer_.truncate(0);
-        buffer_.append(first_ ? "[" : ", ");
+        if (json_) {
+            buffer_.truncate(0);
+            buffer_.append(first_ ? "[" : ", ");
+            appendJsonString(buffer_, item);
+        } else {
+            buffer_ = plainUtf8(item);
+            if (!itemsEndTheirLines_)
+                buffer_.append('\n');
+        }
         first_ = false;
-        appendJsonString(buffer_, item);
         out_.write(buffer_);
     }
-    void finish() { out_.write(first_ ? "[]\n" : "]\n"); }
+    // Closes the JSON array; plain text needs nothing more.
+    void finish()
+    {
+        if (json_)
+            out_.write(first_ ? "[]\n" : "]\n");
+    }
 
 private:
     QIODevice& out_;
+    bool json_;
+    bool itemsEndTheirLines_;
     bool first_ = true;
     QByteArray buffer_;
 };
@@ -228,38 +228,32 @@ private:
     {
         if (positional.size() != 2)
             return wrongUsage(QStringLiteral("lookup needs a FILE and a WORD"));
-        Dictionary dictionary;
-        if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, positional[0]))
-            return reportFailure(*failure, positional[0]);
         // Keys are stored lower-cased, so the word is lowered by the same rule as in the window.
         const QString word = lowerCaseKey(positional[1]);
-        if (options.json) {
-            JsonItemPrinter printer(out_);
-            dictionary.Translate(word, printer, options.pieces);
-            printer.finish();
-        } else {
-            PlainItemPrinter printer(out_, true);
-            dictionary.Translate(word, printer, options.pieces);
-        }
-        return VznSuccess;
+        return printItems(positional[0], options, false, [&](const Dictionary& dictionary, LineList& items) {
+            dictionary.Translate(word, items, options.pieces);
+        });
     }
 
     int list(const QStringList& positional, const Options& options)
     {
         if (positional.size() != 1)
             return wrongUsage(QStringLiteral("list needs exactly one FILE"));
+        // The listing already ends every entry with a line break.
+        return printItems(positional[0], options, true,
+                          [](const Dictionary& dictionary, LineList& items) { dictionary.ListAll(items); });
+    }
+
+    // Loads the file and prints the items that the engine call gives for it.
+    template <typename EngineCall>
+    int printItems(const QString& file, const Options& options, bool itemsEndTheirLines, EngineCall call)
+    {
         Dictionary dictionary;
-        if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, positional[0]))
-            return reportFailure(*failure, positional[0]);
-        if (options.json) {
-            JsonItemPrinter printer(out_);
-            dictionary.ListAll(printer);
-            printer.finish();
-        } else {
-            // The listing already ends every entry with a line break.
-            PlainItemPrinter printer(out_, false);
-            dictionary.ListAll(printer);
-        }
+        if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, file))
+            return reportFailure(*failure, file);
+        ItemPrinter printer(out_, options.json, itemsEndTheirLines);
+        call(dictionary, printer);
+        printer.finish();
         return VznSuccess;
     }
 
