@@ -25,11 +25,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(programIcon());
 }
 
-Application::~Application() {
-    if (qtTranslator_)
-        removeTranslator(qtTranslator_.get());
-    running = nullptr;
-}
+Application::~Application() { running = nullptr; }
 
 Application* Application::instance() { return running; }
 

@@ -29,14 +29,16 @@ void TestApplication::qtTexts_data() {
     const QString russianUndo = QStringLiteral("&Отменить действие");
     const QString russianCancel = QStringLiteral("Отмена");
     QTest::newRow("German system keeps German")
-        << QLocale(QLocale::German, QLocale::Germany) << QLocale::German << "&Rückgängig" << "Abbrechen";
-    QTest::newRow("Russian system")
-        << QLocale(QLocale::Russian, QLocale::Russia) << QLocale::Russian << russianUndo << russianCancel;
-    QTest::newRow("English system gets Russian")
-        << QLocale(QLocale::English, QLocale::UnitedStates) << QLocale::Russian << russianUndo << russianCancel;
-    QTest::newRow("C locale gets Russian") << QLocale::c() << QLocale::Russian << russianUndo << russianCancel;
-    QTest::newRow("language Qt lacks gets Russian")
-        << QLocale(QLocale::Greenlandic, QLocale::Greenland) << QLocale::Russian << russianUndo << russianCancel;
+        << QLocale(QLocale::German, QLocale::Germany) << QLocale::German << "&Rückgängig"
+        << "Abbrechen";
+    QTest::newRow("Russian system") << QLocale(QLocale::Russian, QLocale::Russia) << QLocale::Russian
+                                    << russianUndo << russianCancel;
+    QTest::newRow("English system gets Russian") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                                 << QLocale::Russian << russianUndo << russianCancel;
+    QTest::newRow("C locale gets Russian")
+        << QLocale::c() << QLocale::Russian << russianUndo << russianCancel;
+    QTest::newRow("language Qt lacks gets Russian") << QLocale(QLocale::Greenlandic, QLocale::Greenland)
+                                                    << QLocale::Russian << russianUndo << russianCancel;
 }
 
 void TestApplication::qtTexts() {
@@ -59,7 +61,8 @@ void TestApplication::qtTexts() {
 
 void TestApplication::iconOnEveryWindow() {
     const QIcon icon = Application::programIcon();
-    const QList<QSize> expected{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    const QList<QSize> expected{{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                                {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     QCOMPARE(icon.availableSizes(), expected);
     for (const QSize size : expected) {
         const QImage image = icon.pixmap(size).toImage();

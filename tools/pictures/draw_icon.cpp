@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QLinearGradient>
 #include <QTextStream>
 #include <QtMath>
 
@@ -145,8 +145,8 @@ QList<Shape> iconShapes(Detail detail) {
     for (const QPointF tip : tips) {
         const QPointF reach = tip - ground;
         QPainterPath root(ground);
-        root.cubicTo(ground + QPointF(reach.x() * 0.1, reach.y() * 0.55), ground + QPointF(reach.x() * 0.75, reach.y() * 0.35),
-                     tip);
+        root.cubicTo(ground + QPointF(reach.x() * 0.1, reach.y() * 0.55),
+                     ground + QPointF(reach.x() * 0.75, reach.y() * 0.35), tip);
         if (detail == Detail::Full) {
             // Two rootlets off each root.
             for (const qreal at : {0.45, 0.72}) {
@@ -183,7 +183,9 @@ QList<Shape> iconShapes(Detail detail) {
         Shape shape;
         shape.path = leaf(place.base, place.angle, place.length, place.width);
         const QRectF box = shape.path.boundingRect();
-        shape.gradientFill = Gradient{box.topLeft(), box.bottomLeft(), std::nullopt,
+        shape.gradientFill = Gradient{box.topLeft(),
+                                      box.bottomLeft(),
+                                      std::nullopt,
                                       {{0, leafGreen.lighter(135)}, {1, leafGreen.darker(115)}}};
         shape.stroke = stemGreen;
         shape.strokeWidth = plain ? 6 : 3;
@@ -225,7 +227,8 @@ QImage paintIcon(int size) {
         else
             painter.setBrush(Qt::NoBrush);
         if (shape.stroke)
-            painter.setPen(QPen(*shape.stroke, shape.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(
+                QPen(*shape.stroke, shape.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         else
             painter.setPen(Qt::NoPen);
         painter.drawPath(shape.path);
@@ -233,9 +236,13 @@ QImage paintIcon(int size) {
     return image;
 }
 
-QString number(qreal value) { return QString::number(value, 'g', 6); }
+QString number(qreal value) {
+    return QString::number(value, 'g', 6);
+}
 
-QString svgColour(const QColor& colour) { return colour.name(QColor::HexRgb); }
+QString svgColour(const QColor& colour) {
+    return colour.name(QColor::HexRgb);
+}
 
 QString svgPathData(const QPainterPath& path) {
     QStringList parts;
@@ -252,8 +259,8 @@ QString svgPathData(const QPainterPath& path) {
             const QPainterPath::Element second = path.elementAt(i + 1);
             const QPainterPath::Element end = path.elementAt(i + 2);
             parts << QStringLiteral("C%1 %2 %3 %4 %5 %6")
-                         .arg(number(element.x), number(element.y), number(second.x), number(second.y), number(end.x),
-                              number(end.y));
+                         .arg(number(element.x), number(element.y), number(second.x), number(second.y),
+                              number(end.x), number(end.y));
             i += 2;
             break;
         }
@@ -275,36 +282,44 @@ QString svgIcon() {
             const QString id = QStringLiteral("g%1").arg(++gradients);
             QString stops;
             for (const auto& [at, colour] : gradient.stops)
-                stops += QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>").arg(number(at), svgColour(colour));
+                stops += QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>")
+                             .arg(number(at), svgColour(colour));
             if (gradient.radius)
-                defs += QStringLiteral("<radialGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" cx=\"%2\" cy=\"%3\" "
-                                       "r=\"%4\" fx=\"%5\" fy=\"%6\">%7</radialGradient>\n")
-                            .arg(id, number(gradient.to.x()), number(gradient.to.y()), number(*gradient.radius),
-                                 number(gradient.from.x()), number(gradient.from.y()), stops);
+                defs +=
+                    QStringLiteral(
+                        "<radialGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" cx=\"%2\" cy=\"%3\" "
+                        "r=\"%4\" fx=\"%5\" fy=\"%6\">%7</radialGradient>\n")
+                        .arg(id, number(gradient.to.x()), number(gradient.to.y()), number(*gradient.radius),
+                             number(gradient.from.x()), number(gradient.from.y()), stops);
             else
-                defs += QStringLiteral("<linearGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" x1=\"%2\" y1=\"%3\" "
-                                       "x2=\"%4\" y2=\"%5\">%6</linearGradient>\n")
-                            .arg(id, number(gradient.from.x()), number(gradient.from.y()), number(gradient.to.x()),
-                                 number(gradient.to.y()), stops);
+                defs += QStringLiteral(
+                            "<linearGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" x1=\"%2\" y1=\"%3\" "
+                            "x2=\"%4\" y2=\"%5\">%6</linearGradient>\n")
+                            .arg(id, number(gradient.from.x()), number(gradient.from.y()),
+                                 number(gradient.to.x()), number(gradient.to.y()), stops);
             fill = QStringLiteral("url(#%1)").arg(id);
         } else if (shape.fill) {
             fill = svgColour(*shape.fill);
         }
         QString stroke;
         if (shape.stroke)
-            stroke = QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"")
-                         .arg(svgColour(*shape.stroke), number(shape.strokeWidth));
+            stroke =
+                QStringLiteral(
+                    " stroke=\"%1\" stroke-width=\"%2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"")
+                    .arg(svgColour(*shape.stroke), number(shape.strokeWidth));
         body += QStringLiteral("<path d=\"%1\" fill=\"%2\"%3/>\n").arg(svgPathData(shape.path), fill, stroke);
     }
-    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
-                          "<title>Vyaznoslov</title>\n<defs>\n%2</defs>\n%3</svg>\n")
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+               "<title>Vyaznoslov</title>\n<defs>\n%2</defs>\n%3</svg>\n")
         .arg(grid)
         .arg(defs, body);
 }
 
 bool writeText(const QString& path, const QString& text) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0 && file.flush())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0 &&
+        file.flush())
         return true;
     std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(file.errorString()));
     return false;
