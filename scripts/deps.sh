@@ -11,6 +11,8 @@ packages=(
   time
   xvfb openbox xcompmgr x11-utils xdotool wmctrl xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi
+  qt6-translations-l10n
+  desktop-file-utils appstream man-db lintian dpkg-dev file
 )
 
 missing=()

@@ -1,7 +1,13 @@
 #include "Application.h"
 
+#include "ProjectInfo.h"
+
 #include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -11,7 +17,13 @@ Application* running = nullptr;
 QString textOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { running = this; }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    running = this;
+    setApplicationVersion(QString::fromLatin1(ProjectInfo::version));
+    // Matches the installed menu entry, so task bars show its name and icon for our windows.
+    setDesktopFileName(QString::fromLatin1(ProjectInfo::desktopId));
+    setWindowIcon(programIcon());
+}
 
 Application::~Application() { running = nullptr; }
 
@@ -44,6 +56,32 @@ void Application::showException(const std::exception& error) { showException(tex
 void Application::showException(const QString& text) {
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok);
     box.exec();
+}
+
+QIcon Application::programIcon() {
+    QIcon icon;
+    for (const int size : ProjectInfo::iconSizes)
+        icon.addFile(QStringLiteral(":/icons/vyaznoslov-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QString Application::loadQtTranslations(const QLocale& locale) {
+    // The program uses Qt's base modules only, so their catalogue is all it needs. English's
+    // catalogue is empty (English is Qt's own language), so English gets Russian, like a
+    // language Qt lacks.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString catalogue = QStringLiteral("qtbase");
+    const QString separator = QStringLiteral("_");
+    auto translator = std::make_unique<QTranslator>();
+    const bool ownLanguage = translator->load(locale, catalogue, separator, folder) && !translator->isEmpty();
+    if (!ownLanguage &&
+        !translator->load(QLocale(QLocale::Russian, QLocale::Russia), catalogue, separator, folder))
+        return QString();
+    if (qtTranslator_)
+        removeTranslator(qtTranslator_.get());
+    qtTranslator_ = std::move(translator);
+    installTranslator(qtTranslator_.get());
+    return qtTranslator_->language();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "LineList.h"
 #include "LowerCase.h"
+#include "ProjectInfo.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@ const char synopsisText[] = R"(Usage: vzn check [--json] FILE...
        vzn lookup [--pieces] [--json] FILE WORD
        vzn list [--json] FILE
        vzn --help
+       vzn --version
 )";
 
 const char detailsText[] = R"(
@@ -50,6 +52,7 @@ Options:
               written as a \uXXXX escape.
   --          End of options, for a WORD that begins with "-".
   -h, --help  Show this text.
+  --version   Show the version.
 
 Exit status:
   0  success
@@ -145,6 +148,10 @@ public:
         const QString& command = arguments.first();
         if (command == u"--help" || command == u"-h") {
             writeUsage();
+            return VznSuccess;
+        }
+        if (command == u"--version") {
+            out_.write(QByteArray("vzn (Vyaznoslov) ") + ProjectInfo::version + '\n');
             return VznSuccess;
         }
         if (command == u"check")

@@ -1,6 +1,7 @@
 #include "AboutProgramForm.h"
 
 #include "FormLook.h"
+#include "ProjectInfo.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -40,7 +41,9 @@ TForm5::~TForm5() = default;
 
 QString TForm5::aboutText() {
     const QStringList lines = {
-        QStringLiteral("Программа \"Вязнослов\" 2.0. позволяет определить образ, заложенный в "),
+        // The version comes from the build, so the text names the version the user runs.
+        QStringLiteral("Программа \"Вязнослов\" ") + QLatin1String(ProjectInfo::shortVersion) +
+            QStringLiteral(". позволяет определить образ, заложенный в "),
         QStringLiteral("слово."),
         QString(),
         QStringLiteral("Возможности:"),

@@ -58,6 +58,7 @@ private slots:
     void wrongUsage();
     void help_data();
     void help();
+    void version();
 
     void unreadableFile_data();
     void unreadableFile();
@@ -321,6 +322,14 @@ void TestVzn::help()
     QCOMPARE(result.err, QByteArray());
     QVERIFY2(result.out.startsWith("Usage: vzn check"), result.out);
     QVERIFY2(result.out.contains("Exit status:"), result.out);
+}
+
+void TestVzn::version()
+{
+    const RunResult result = run({"--version"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, QByteArray("vzn (Vyaznoslov) " VYAZ_PROJECT_VERSION "\n"));
 }
 
 void TestVzn::unreadableFile_data()
