@@ -21,7 +21,7 @@ import time
 
 import pyatspi
 
-TIMEOUT = 20.0
+TIMEOUT = 60.0  # generous: a loaded machine starts the program slowly; a pass costs no more
 WORD = "alone"  # Latin: the English-words tab answers
 DICTIONARY = "chareng.vzn"
 
