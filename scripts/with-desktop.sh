@@ -31,15 +31,19 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
-# wait_for WHAT COMMAND...: polls COMMAND for up to 10 s.
+# wait_for WHAT COMMAND...: polls COMMAND for up to 60 s. A loaded machine (tests side by side,
+# other builds) can take many seconds to start a server; a quick one costs no more for the margin.
 wait_for() {
-  local what="$1" i
+  local what="$1" deadline=$((SECONDS + 60)) log
   shift
-  for ((i = 0; i < 200; i++)); do
+  while ((SECONDS < deadline)); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.05
   done
   echo "with-desktop.sh: $what did not come up" >&2
+  for log in "$scratch"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+  done
   return 1
 }
 
