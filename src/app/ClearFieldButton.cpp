@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 constexpr int side = 13;
@@ -49,9 +47,12 @@ void ClearFieldButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
     if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        // The keyboard's place: a ring in the highlight colour round the disc, where a style's
+        // focus frame would hardly show on 13 pixels.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(0.75, 0.75, side - 1.5, side - 1.5));
     }
 }
 
