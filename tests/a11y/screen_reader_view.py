@@ -56,6 +56,18 @@ MAIN_WINDOW = [
     ("menu item", "О программе"),
     ("menu item", "О разработчиках"),
 ]
+# The keys a screen reader announces with a menu item.
+KEY_BINDINGS = {
+    "Файл": "Alt+Ф",
+    "Окно": "Alt+О",
+    "Помощь": "Alt+П",
+    "Выход": "Ctrl+Q",
+    "О программе": "F1",
+}
+ABOUT_WINDOW = [
+    ("dialog", "О программе"),
+    ("text", "О программе"),
+]
 AUTHORS_WINDOW = [
     ("dialog", "Авторы"),
     ("label", "Программу написал:"),
@@ -178,12 +190,32 @@ def main():
 
         main_controls = controls(main_window)
         check_names("main window", main_controls, MAIN_WINDOW)
+        for name, keys in KEY_BINDINGS.items():
+            action = find(main_window, "menu item", name).queryAction()
+            bindings = [action.getKeyBinding(i) for i in range(action.nActions)]
+            if keys not in bindings:
+                fail(f"menu item {name!r} announces {bindings}, not {keys!r}")
 
         # A digit is refused with a balloon that a screen reader announces.
         type_keys("type", "7")
         wait_for("the digit hint as a notification", lambda: any(
             w is not None and w.getRoleName() == "notification" and w.name == "Вводить цыфры бесполезно"
             for w in application))
+
+        # F1 opens the About window; its scrolling text is read whole.
+        word_field.queryComponent().grabFocus()
+        type_keys("key", "F1")
+        about = wait_for("the About window", lambda: next(
+            (w for w in application if w is not None and w.name == "О программе" and showing(w)), None))
+        about_controls = controls(about)
+        check_names("About window", about_controls, ABOUT_WINDOW)
+        about_text = whole_text(find(about, "text", "О программе"))
+        if not about_text.startswith('Программа "Вязнослов" 2.0.'):
+            fail(f"the About text reads {about_text[:60]!r}")
+        about.queryComponent().grabFocus()
+        type_keys("key", "alt+F4")
+        wait_for("the main window back", lambda: main_window.getState().contains(pyatspi.STATE_ENABLED)
+                 and not showing(about))
 
         # The Authors window, opened from the menu as a screen reader user does.
         menu_item = find(main_window, "menu item", "О разработчиках")
@@ -199,9 +231,10 @@ def main():
                 if "Press" not in names and "press" not in names:
                     fail(f"link {node.name!r} cannot be pressed: {names}")
 
-        print("What a screen reader says for each control (role, name, description):")
-        for role, name, description in main_controls + authors_controls:
-            print(f"  {role}: {name}" + (f" ({description})" if description else ""))
+        print("What a screen reader says for each control (role, name, description, keys):")
+        for role, name, description in main_controls + about_controls + authors_controls:
+            keys = KEY_BINDINGS.get(name) if role == "menu item" else None
+            print(f"  {role}: {name}" + (f" ({description})" if description else "") + (f" [{keys}]" if keys else ""))
     finally:
         process.terminate()
         try:

@@ -114,7 +114,11 @@ class AccessibilityTest : public QObject {
 
     // A control by window and object name; "tabs" is the main window's tab bar.
     static QWidget* control(const QString& window, const QString& name) {
-        QWidget* owner = window == QLatin1String("Form6") ? static_cast<QWidget*>(Form6) : Form1;
+        QWidget* owner = window == QLatin1String("Form6")   ? static_cast<QWidget*>(Form6)
+                         : window == QLatin1String("Form5") ? static_cast<QWidget*>(Form5)
+                                                            : Form1;
+        if (name == window)
+            return owner;
         if (name == QLatin1String("tabs"))
             return Form1->sPageControl1->tabBar();
         return owner->findChild<QWidget*>(name);
@@ -203,6 +207,10 @@ class AccessibilityTest : public QObject {
                                         << spaceAndEnter;
         QTest::newRow("authors window") << "Form6" << "Form6" << int(QAccessible::Dialog) << "Авторы" << false
                                         << none;
+        QTest::newRow("about window") << "Form5" << "Form5" << int(QAccessible::Dialog) << "О программе" << false
+                                      << none;
+        QTest::newRow("about text") << "Form5" << "sMemo1" << int(QAccessible::EditableText) << "О программе"
+                                    << false << none;
     }
     void controlsHaveRoleNameAndKeys() {
         QFETCH(QString, window);
@@ -212,8 +220,7 @@ class AccessibilityTest : public QObject {
             Form6->show();
             activate(Form6);
         }
-        QWidget* widget = name == window ? (window == QLatin1String("Form6") ? static_cast<QWidget*>(Form6) : Form1)
-                                         : control(window, name);
+        QWidget* widget = control(window, name);
         QVERIFY(widget);
         QAccessibleInterface* interface = accessibleOf(widget);
         QTEST(int(interface->role()), "role");
