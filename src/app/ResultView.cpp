@@ -510,7 +510,8 @@ void ResultView::paintEvent(QPaintEvent*) {
     QTextCharFormat selectedFormat;
     selectedFormat.setBackground(palette().brush(QPalette::Highlight));
     selectedFormat.setForeground(palette().brush(QPalette::HighlightedText));
-    for (const PlacedLine& p : placeVisibleLines()) {
+    const std::vector<PlacedLine> placed = placeVisibleLines();
+    for (const PlacedLine& p : placed) {
         QList<QTextLayout::FormatRange> selections;
         const qsizetype start = lineStart(p.line);
         const qsizetype end = start + p.layout->text().size();
@@ -523,7 +524,7 @@ void ResultView::paintEvent(QPaintEvent*) {
     }
     if (hasFocus() && caretShown_) {
         const int caretLine = lineAt(cursor_);
-        for (const PlacedLine& p : placeVisibleLines())
+        for (const PlacedLine& p : placed)
             if (p.line == caretLine)
                 p.layout->drawCursor(&painter, QPointF(textMargin, p.top),
                                      static_cast<int>(cursor_ - lineStart(caretLine)));
