@@ -31,16 +31,28 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
-# wait_for WHAT COMMAND...: polls COMMAND for up to 10 s.
+# wait_for WHAT COMMAND...: polls COMMAND for up to 60 s. A loaded machine (tests side by side,
+# other builds) can take many seconds to start a server; a quick one costs no more for the margin.
+# With $watch set to a process id, gives up as soon as that process has ended (status 2).
+watch=
 wait_for() {
-  local what="$1" i
+  local what="$1" deadline=$((SECONDS + 60))
   shift
-  for ((i = 0; i < 200; i++)); do
+  while ((SECONDS < deadline)); do
     if "$@" >/dev/null 2>&1; then return 0; fi
+    if [ -n "$watch" ] && ! kill -0 "$watch" 2>/dev/null; then return 2; fi
     sleep 0.05
   done
   echo "with-desktop.sh: $what did not come up" >&2
+  show_logs
   return 1
+}
+show_logs() {
+  local log
+  for log in "$scratch"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+  done
+  return 0
 }
 
 # Xvfb picks a free display itself and writes its number once it accepts connections.
@@ -50,9 +62,21 @@ wait_for "the X server" test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 wait_for "the X server" xdpyinfo
 
-setsid openbox >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+# Under heavy load openbox has been seen to give up on a display that xdpyinfo had just reached
+# ("Failed to open the display"); it is started again when it ends before taking the screen.
+for attempt in 1 2 3; do
+  setsid openbox >>"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
+  watch=$!
+  status=0
+  wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || status=$?
+  watch=
+  [ "$status" = 2 ] || break
+done
+if [ "$status" != 0 ]; then
+  [ "$status" = 2 ] && { echo "with-desktop.sh: the window manager kept ending" >&2; show_logs; }
+  exit 1
+fi
 
 if [ "$compositor" = 1 ]; then
   setsid xcompmgr >"$scratch/xcompmgr.log" 2>&1 &

@@ -1,7 +1,7 @@
 #include "ClearFieldButton.h"
 
 #include <QImage>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -17,11 +17,16 @@ void drawState(QPainter& painter, const QColor& disc) {
 }
 } // namespace
 
-ClearFieldButton::ClearFieldButton(QWidget* parent) : QWidget(parent) {
+ClearFieldButton::ClearFieldButton(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click does not take the focus from where it is.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QSize ClearFieldButton::sizeHint() const {
+    return QSize(side, side);
 }
 
 QImage ClearFieldButton::picture(qreal scale) {
@@ -41,18 +46,23 @@ void ClearFieldButton::paintEvent(QPaintEvent*) {
     // Drawn unscaled from the top-left corner, so only the upper, lighter state shows.
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
+    if (hasFocus()) {
+        // The keyboard's place: a ring in the highlight colour round the disc, where a style's
+        // focus frame would hardly show on 13 pixels.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(0.75, 0.75, side - 1.5, side - 1.5));
+    }
 }
 
-void ClearFieldButton::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ClearFieldButton::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click =
-        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click)
-        emit clicked();
+// Space presses it as any button; Enter too, as the old platform's buttons took it.
+void ClearFieldButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
 // The clear-field button inside the word field: a 13 x 13 grey disc with a white cross, drawn
-// sharp at any screen scale. It shows its lighter state, takes no keyboard focus, and reports a
-// left click.
-class ClearFieldButton : public QWidget {
+// sharp at any screen scale, showing its lighter state. A real button: the Tab key reaches it
+// and Space or Enter press it then, and assistive technology sees a button with its name. A
+// mouse click does not take the keyboard focus, so clicking it leaves the focus where it was.
+class ClearFieldButton : public QAbstractButton {
     Q_OBJECT
   public:
     explicit ClearFieldButton(QWidget* parent = nullptr);
@@ -13,14 +14,9 @@ class ClearFieldButton : public QWidget {
     // The button's picture: the lighter state above the darker one, 13 x 26 at the given scale.
     static QImage picture(qreal scale = 1.0);
 
-  signals:
-    void clicked();
+    QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    bool pressed_ = false;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AboutProgramForm.h"
+#include "AccessibleInterfaces.h"
 #include "Anchors.h"
 #include "Application.h"
 #include "ClearFieldButton.h"
@@ -32,6 +33,9 @@ const QString cyrillicLetters = QStringLiteral("ёйцукенгшщзхъфыв
 const QString latinLetters = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
 const QString digits = QStringLiteral("1234567890");
 const QString digitHint = QStringLiteral("Вводить цыфры бесполезно");
+// What assistive technology calls the controls that show no caption of their own.
+const QString resultAreaName = QStringLiteral("Значение слова");
+const QString clearButtonName = QStringLiteral("Очистить поле");
 constexpr int digitHintMilliseconds = 500;
 constexpr int protoRootsTab = 2;
 
@@ -49,8 +53,10 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\")) {
     setObjectName(QStringLiteral("Form1"));
     setFont(designFont());
+    installAccessibleInterfaces();
     createControls();
     createMenus();
+    describeControls();
     createComponents();
     bindEvents();
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
@@ -122,24 +128,40 @@ void TForm1::createControls() {
 
 void TForm1::createMenus() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    // "&" marks the access key (Alt+Ф, Alt+О, Alt+П, then the item's letter); the menus show the
+    // captions without it.
+    ccc1 = named(menuBar()->addMenu(QStringLiteral("&Файл")), "ccc1");
+    N01 = named(ccc1->addAction(QStringLiteral("Словарь &русских слов")), "N01");
+    N02 = named(ccc1->addAction(QStringLiteral("Словарь &английских слов")), "N02");
+    N03 = named(ccc1->addAction(QStringLiteral("Словарь &пракорней")), "N03");
+    N4 = named(ccc1->addAction(QStringLiteral("&Выход")), "N4");
+    // Spelled out rather than QKeySequence::Quit, which is empty on Windows.
+    N4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    ccc1 = named(menuBar()->addMenu(QStringLiteral("Файл")), "ccc1");
-    N01 = named(ccc1->addAction(QStringLiteral("Словарь русских слов")), "N01");
-    N02 = named(ccc1->addAction(QStringLiteral("Словарь английских слов")), "N02");
-    N03 = named(ccc1->addAction(QStringLiteral("Словарь пракорней")), "N03");
-    N4 = named(ccc1->addAction(QStringLiteral("Выход")), "N4");
-
-    ggg1 = named(menuBar()->addMenu(QStringLiteral("Окно")), "ggg1");
-    AllOnTop = named(ggg1->addAction(QStringLiteral("Поверх всех окон")), "AllOnTop");
+    ggg1 = named(menuBar()->addMenu(QStringLiteral("&Окно")), "ggg1");
+    AllOnTop = named(ggg1->addAction(QStringLiteral("&Поверх всех окон")), "AllOnTop");
     AllOnTop->setCheckable(true);
     // The skin choice: the old program had it in the title-bar menu, which X11 and Wayland do
     // not give a program, so it closes the window menu.
     ggg1->addSeparator();
-    SkinMenu = named(ggg1->addMenu(QStringLiteral("Доступные скины")), "SkinMenu");
+    SkinMenu = named(ggg1->addMenu(QStringLiteral("&Доступные скины")), "SkinMenu");
 
-    u1 = named(menuBar()->addMenu(QStringLiteral("Помощь")), "u1");
-    N2 = named(u1->addAction(QStringLiteral("О программе")), "N2");
-    N3 = named(u1->addAction(QStringLiteral("О разработчиках")), "N3");
+    u1 = named(menuBar()->addMenu(QStringLiteral("&Помощь")), "u1");
+    N2 = named(u1->addAction(QStringLiteral("&О программе")), "N2");
+    N2->setShortcut(QKeySequence(Qt::Key_F1));
+    N3 = named(u1->addAction(QStringLiteral("О &разработчиках")), "N3");
+}
+
+// Names for assistive technology where a control shows none, and the clear-field button's place
+// in the Tab order: right after the word field it belongs to.
+void TForm1::describeControls() {
+    // A tab's page is read by its tab's caption.
+    for (int tab = 0; tab < sPageControl1->count(); ++tab)
+        sPageControl1->widget(tab)->setAccessibleName(sPageControl1->tabText(tab));
+    Memo1->setAccessibleName(resultAreaName);
+    Image1->setAccessibleName(clearButtonName);
+    setTabOrder(sEdit1, Image1);
+    setTabOrder(Image1, sCheckBox1);
 }
 
 void TForm1::createComponents() {

@@ -102,6 +102,7 @@ class TForm1 : public QMainWindow {
   private:
     void createControls();
     void createMenus();
+    void describeControls();
     void createComponents();
     void bindEvents();
 

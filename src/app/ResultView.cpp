@@ -1,5 +1,6 @@
 #include "ResultView.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -7,13 +8,22 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr int textMargin = 2; // pixels between the area's left and right edges and the text
 constexpr int wheelRows = 3;  // rows per wheel notch, as text boxes usually scroll
+// A change notice to assistive technology carries the changed text up to this length: a word's
+// analysis fits whole, while a listing of a million entries is not sent over the bus, only its start.
+constexpr qsizetype announcedCharacters = 65536;
+
+int toInt(qsizetype offset) {
+    return static_cast<int>(std::min<qsizetype>(offset, std::numeric_limits<int>::max()));
+}
 } // namespace
 
 // The area seen as the engine's output list.
@@ -49,6 +59,8 @@ LineList& ResultView::Lines() {
 }
 
 void ResultView::setText(const QString& text) {
+    if (size_ > 0)
+        announceRemoved(0, textBetween(0, std::min(size_, announcedCharacters)));
     pieces_.clear();
     size_ = 0;
     lineStarts_.assign(1, 0);
@@ -56,6 +68,8 @@ void ResultView::setText(const QString& text) {
         addPiece(text, false);
     firstLine_ = firstRow_ = 0;
     textChanged();
+    if (!text.isEmpty())
+        announceInserted(0, text.left(announcedCharacters));
 }
 
 void ResultView::clear() {
@@ -63,8 +77,25 @@ void ResultView::clear() {
 }
 
 void ResultView::appendItem(const QString& item) {
+    const qsizetype start = size_;
     addPiece(item, true);
     textChanged();
+    announceInserted(start, item.size() + 2 <= announcedCharacters ? item + QStringLiteral("\r\n")
+                                                                     : item.left(announcedCharacters));
+}
+
+void ResultView::announceRemoved(qsizetype from, const QString& text) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextRemoveEvent event(this, toInt(from), text);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ResultView::announceInserted(qsizetype at, const QString& text) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextInsertEvent event(this, toInt(at), text);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ResultView::addPiece(const QString& text, bool breakAfter) {
@@ -110,13 +141,21 @@ QChar ResultView::charAt(qsizetype at) const {
     return at >= 0 && at < size_ ? textBetween(at, at + 1).front() : QChar();
 }
 
-QString ResultView::lineText(int line) const {
+qsizetype ResultView::lineEnd(int line) const {
     const qsizetype start = lineStart(line);
-    const qsizetype end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : size_;
-    QString text = textBetween(start, end);
-    if (text.endsWith(u'\r'))
-        text.chop(1);
-    return text;
+    qsizetype end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : size_;
+    if (end > start && charAt(end - 1) == u'\r')
+        --end;
+    return end;
+}
+
+int ResultView::lineAt(qsizetype offset) const {
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    return std::max(0, static_cast<int>(after - lineStarts_.begin()) - 1);
+}
+
+QString ResultView::lineText(int line) const {
+    return textBetween(lineStart(line), lineEnd(line));
 }
 
 void ResultView::textChanged() {
@@ -139,7 +178,31 @@ QString ResultView::selectedText() const {
 void ResultView::selectAll() {
     anchor_ = 0;
     cursor_ = size_;
+    selectionChanged();
+}
+
+void ResultView::setSelection(qsizetype anchor, qsizetype cursor) {
+    anchor_ = std::clamp<qsizetype>(anchor, 0, size_);
+    cursor_ = std::clamp<qsizetype>(cursor, 0, size_);
+    caretX_.reset();
+    ensureVisible(cursor_);
+    selectionChanged();
+}
+
+void ResultView::selectionChanged() {
+    restartBlink();
     viewport()->update();
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent caret(this, toInt(cursor_));
+    QAccessible::updateAccessibility(&caret);
+    const bool selected = anchor_ != cursor_;
+    if (selected || selectionAnnounced_) {
+        QAccessibleTextSelectionEvent selection(this, toInt(std::min(anchor_, cursor_)),
+                                                toInt(std::max(anchor_, cursor_)));
+        QAccessible::updateAccessibility(&selection);
+    }
+    selectionAnnounced_ = selected;
 }
 
 void ResultView::copy() const {
@@ -245,30 +308,173 @@ void ResultView::syncScrollBar() {
     verticalScrollBar()->setValue(firstLine_);
 }
 
-void ResultView::scrollRows(int rows) {
-    if (rangePending_)
-        refreshScrollRange();
-    int line = firstLine_;
-    int row = firstRow_;
+ResultView::RowPosition ResultView::stepRows(RowPosition at, int rows) const {
     for (; rows > 0; --rows) {
-        if (line > lastTopLine_ || (line == lastTopLine_ && row >= lastTopRow_))
-            break;
-        if (row + 1 < rowCount(line))
-            ++row;
-        else {
-            ++line;
-            row = 0;
-        }
-    }
-    for (; rows < 0; ++rows) {
-        if (row > 0)
-            --row;
-        else if (line > 0)
-            row = rowCount(--line) - 1;
+        if (at.row + 1 < rowCount(at.line))
+            ++at.row;
+        else if (at.line + 1 < lineCount())
+            at = {at.line + 1, 0};
         else
             break;
     }
-    setTop(line, row);
+    for (; rows < 0; ++rows) {
+        if (at.row > 0)
+            --at.row;
+        else if (at.line > 0)
+            at = {at.line - 1, rowCount(at.line - 1) - 1};
+        else
+            break;
+    }
+    return at;
+}
+
+void ResultView::scrollRows(int rows) {
+    if (rangePending_)
+        refreshScrollRange();
+    // Never past the furthest top: stepping stops there instead of walking to the end.
+    RowPosition at{firstLine_, firstRow_};
+    for (; rows > 0; --rows) {
+        if (at.line > lastTopLine_ || (at.line == lastTopLine_ && at.row >= lastTopRow_))
+            break;
+        at = stepRows(at, 1);
+    }
+    if (rows < 0)
+        at = stepRows(at, rows);
+    setTop(at.line, at.row);
+}
+
+ResultView::RowPosition ResultView::rowOf(qsizetype offset) const {
+    const int line = lineAt(offset);
+    const auto layout = layoutLine(line);
+    const QTextLine row = layout->lineForTextPosition(static_cast<int>(offset - lineStart(line)));
+    return {line, row.isValid() ? row.lineNumber() : 0};
+}
+
+bool ResultView::rowIsVisible(RowPosition at) const {
+    if (at.line < firstLine_ || (at.line == firstLine_ && at.row < firstRow_))
+        return false;
+    const int visibleRows = std::max(1, viewport()->height() / rowHeight());
+    // Every line takes a row at least, so a line far below the top is out of sight at once.
+    if (at.line - firstLine_ >= visibleRows)
+        return false;
+    int rows = -firstRow_;
+    for (int line = firstLine_; line < at.line; ++line)
+        rows += rowCount(line);
+    return rows + at.row < visibleRows;
+}
+
+void ResultView::ensureVisible(qsizetype offset) {
+    if (rangePending_)
+        refreshScrollRange();
+    const RowPosition at = rowOf(offset);
+    if (rowIsVisible(at))
+        return;
+    if (at.line < firstLine_ || (at.line == firstLine_ && at.row < firstRow_))
+        return setTop(at.line, at.row);
+    const int visibleRows = std::max(1, viewport()->height() / rowHeight());
+    const RowPosition top = stepRows(at, -(visibleRows - 1));
+    setTop(top.line, top.row);
+}
+
+QRect ResultView::characterRect(qsizetype offset) const {
+    const int line = lineAt(offset);
+    for (const PlacedLine& p : placeVisibleLines()) {
+        if (p.line != line)
+            continue;
+        const int column = static_cast<int>(offset - lineStart(line));
+        const QTextLine row = p.layout->lineForTextPosition(column);
+        if (!row.isValid())
+            return QRect(textMargin, p.top, 1, rowHeight());
+        const qreal left = row.cursorToX(column);
+        const qreal right = column < p.layout->text().size() ? row.cursorToX(column + 1) : left + 1;
+        return QRectF(textMargin + std::min(left, right), p.top + row.y(), std::max<qreal>(1, std::abs(right - left)),
+                      rowHeight())
+            .toAlignedRect();
+    }
+    return QRect();
+}
+
+qsizetype ResultView::offsetAt(const QPoint& point) const {
+    return viewport()->rect().contains(point) ? positionAt(point) : -1;
+}
+
+// --- the caret ---
+
+qsizetype ResultView::positionOnRow(qsizetype from, int rows) {
+    const RowPosition at = rowOf(from);
+    if (!caretX_) {
+        const auto layout = layoutLine(at.line);
+        const QTextLine row = layout->lineAt(at.row);
+        caretX_ = row.isValid() ? row.cursorToX(static_cast<int>(from - lineStart(at.line))) : 0;
+    }
+    const RowPosition target = stepRows(at, rows);
+    if (target.line == at.line && target.row == at.row)
+        return rows > 0 ? lineEnd(lineCount() - 1) : 0; // already on the first or last row
+    const auto layout = layoutLine(target.line);
+    const QTextLine row = layout->lineAt(target.row);
+    if (!row.isValid())
+        return lineStart(target.line);
+    int column = row.xToCursor(*caretX_);
+    // The end of a wrapped row is the start of the next one; stay on this row.
+    const int rowEnd = row.textStart() + row.textLength();
+    if (target.row + 1 < layout->lineCount() && column >= rowEnd)
+        column = rowEnd - 1;
+    return lineStart(target.line) + column;
+}
+
+qsizetype ResultView::startOfRow(qsizetype at, bool end) const {
+    const RowPosition position = rowOf(at);
+    const auto layout = layoutLine(position.line);
+    const QTextLine row = layout->lineAt(position.row);
+    if (!row.isValid())
+        return lineStart(position.line);
+    if (!end)
+        return lineStart(position.line) + row.textStart();
+    const bool lastRow = position.row + 1 >= layout->lineCount();
+    return lineStart(position.line) + row.textStart() + row.textLength() - (lastRow ? 0 : 1);
+}
+
+qsizetype ResultView::nextCharacter(qsizetype at, int direction) const {
+    const int line = lineAt(at);
+    if (direction > 0) {
+        if (at >= lineEnd(line))
+            return line + 1 < lineCount() ? lineStart(line + 1) : at;
+        // A character outside the basic plane is two code units and one step.
+        return at + (charAt(at).isHighSurrogate() && at + 1 < lineEnd(line) ? 2 : 1);
+    }
+    if (at <= lineStart(line))
+        return line > 0 ? lineEnd(line - 1) : 0;
+    return at - (charAt(at - 1).isLowSurrogate() && at - 2 >= lineStart(line) ? 2 : 1);
+}
+
+qsizetype ResultView::nextWord(qsizetype at, int direction) const {
+    const int line = lineAt(at);
+    const qsizetype start = lineStart(line);
+    if (direction > 0 && at >= lineEnd(line))
+        return nextCharacter(at, 1);
+    if (direction < 0 && at <= start)
+        return nextCharacter(at, -1);
+    const auto layout = layoutLine(line);
+    const int column = static_cast<int>(at - start);
+    return start + (direction > 0 ? layout->nextCursorPosition(column, QTextLayout::SkipWords)
+                                  : layout->previousCursorPosition(column, QTextLayout::SkipWords));
+}
+
+void ResultView::moveCaret(qsizetype to, bool extend) {
+    cursor_ = std::clamp<qsizetype>(to, 0, size_);
+    if (!extend)
+        anchor_ = cursor_;
+    ensureVisible(cursor_);
+    selectionChanged();
+}
+
+void ResultView::restartBlink() {
+    caretShown_ = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
 }
 
 qsizetype ResultView::positionAt(const QPoint& point) const {
@@ -304,7 +510,8 @@ void ResultView::paintEvent(QPaintEvent*) {
     QTextCharFormat selectedFormat;
     selectedFormat.setBackground(palette().brush(QPalette::Highlight));
     selectedFormat.setForeground(palette().brush(QPalette::HighlightedText));
-    for (const PlacedLine& p : placeVisibleLines()) {
+    const std::vector<PlacedLine> placed = placeVisibleLines();
+    for (const PlacedLine& p : placed) {
         QList<QTextLayout::FormatRange> selections;
         const qsizetype start = lineStart(p.line);
         const qsizetype end = start + p.layout->text().size();
@@ -314,6 +521,13 @@ void ResultView::paintEvent(QPaintEvent*) {
             selections.append({static_cast<int>(from), static_cast<int>(to - from), selectedFormat});
         }
         p.layout->draw(&painter, QPointF(textMargin, p.top), selections);
+    }
+    if (hasFocus() && caretShown_) {
+        const int caretLine = lineAt(cursor_);
+        for (const PlacedLine& p : placed)
+            if (p.line == caretLine)
+                p.layout->drawCursor(&painter, QPointF(textMargin, p.top),
+                                     static_cast<int>(cursor_ - lineStart(caretLine)));
     }
 }
 
@@ -344,27 +558,74 @@ void ResultView::keyPressEvent(QKeyEvent* event) {
     if (rangePending_)
         refreshScrollRange(); // the end of the text may have moved since the last paint
     const int pageRows = std::max(1, viewport()->height() / rowHeight() - 1);
-    if (event->matches(QKeySequence::Copy))
+    using Key = QKeySequence;
+    bool extend = false;
+    // A movement key, or the same key with Shift that selects as it moves.
+    const auto is = [&](Key::StandardKey move, Key::StandardKey select) {
+        extend = event->matches(select);
+        return extend || event->matches(move);
+    };
+    std::optional<qsizetype> to;
+    bool vertical = false;
+    if (event->matches(Key::Copy))
         copy();
-    else if (event->matches(QKeySequence::SelectAll))
+    else if (event->matches(Key::SelectAll))
         selectAll();
-    else if (event->key() == Qt::Key_Up)
-        scrollRows(-1);
-    else if (event->key() == Qt::Key_Down)
-        scrollRows(1);
-    else if (event->key() == Qt::Key_PageUp)
-        scrollRows(-pageRows);
-    else if (event->key() == Qt::Key_PageDown)
+    else if (is(Key::MoveToNextChar, Key::SelectNextChar))
+        to = nextCharacter(cursor_, 1);
+    else if (is(Key::MoveToPreviousChar, Key::SelectPreviousChar))
+        to = nextCharacter(cursor_, -1);
+    else if (is(Key::MoveToNextWord, Key::SelectNextWord))
+        to = nextWord(cursor_, 1);
+    else if (is(Key::MoveToPreviousWord, Key::SelectPreviousWord))
+        to = nextWord(cursor_, -1);
+    else if ((vertical = is(Key::MoveToNextLine, Key::SelectNextLine)))
+        to = positionOnRow(cursor_, 1);
+    else if ((vertical = is(Key::MoveToPreviousLine, Key::SelectPreviousLine)))
+        to = positionOnRow(cursor_, -1);
+    else if ((vertical = is(Key::MoveToNextPage, Key::SelectNextPage))) {
         scrollRows(pageRows);
-    else if (event->matches(QKeySequence::MoveToStartOfDocument))
-        setTop(0, 0);
-    else if (event->matches(QKeySequence::MoveToEndOfDocument))
-        setTop(lastTopLine_, lastTopRow_);
+        to = positionOnRow(cursor_, pageRows);
+    } else if ((vertical = is(Key::MoveToPreviousPage, Key::SelectPreviousPage))) {
+        scrollRows(-pageRows);
+        to = positionOnRow(cursor_, -pageRows);
+    } else if (is(Key::MoveToStartOfLine, Key::SelectStartOfLine))
+        to = startOfRow(cursor_, false);
+    else if (is(Key::MoveToEndOfLine, Key::SelectEndOfLine))
+        to = startOfRow(cursor_, true);
+    else if (is(Key::MoveToStartOfDocument, Key::SelectStartOfDocument))
+        to = 0;
+    else if (is(Key::MoveToEndOfDocument, Key::SelectEndOfDocument))
+        to = size_;
     else {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (to) {
+        if (!vertical)
+            caretX_.reset();
+        moveCaret(*to, extend);
+    }
     event->accept();
+}
+
+void ResultView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void ResultView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+void ResultView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != blink_.timerId())
+        return QAbstractScrollArea::timerEvent(event);
+    caretShown_ = !caretShown_;
+    viewport()->update();
 }
 
 void ResultView::mousePressEvent(QMouseEvent* event) {
@@ -375,7 +636,8 @@ void ResultView::mousePressEvent(QMouseEvent* event) {
         anchor_ = at;
     cursor_ = at;
     selecting_ = true;
-    viewport()->update();
+    caretX_.reset();
+    selectionChanged();
 }
 
 void ResultView::mouseMoveEvent(QMouseEvent* event) {
@@ -388,7 +650,7 @@ void ResultView::mouseMoveEvent(QMouseEvent* event) {
     else if (point.y() >= viewport()->height())
         scrollRows(1);
     cursor_ = positionAt(point);
-    viewport()->update();
+    selectionChanged();
 }
 
 void ResultView::mouseReleaseEvent(QMouseEvent* event) {
@@ -413,7 +675,7 @@ void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
         ++to;
     anchor_ = from;
     cursor_ = to;
-    viewport()->update();
+    selectionChanged();
 }
 
 void ResultView::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,7 @@
 #include "DesignFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QLinearGradient>
@@ -123,7 +124,16 @@ HintBalloon::HintBalloon(const QString& text, QWidget* parent)
         document_->setHtml(text);
     else
         document_->setPlainText(text);
+    // A screen reader reads the words, not the markup.
+    setAccessibleName(document_->toPlainText());
     layOut();
+}
+
+void HintBalloon::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The balloon says why a key did nothing: announced as an alert, since the focus stays where it is.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 HintBalloon::~HintBalloon() = default;

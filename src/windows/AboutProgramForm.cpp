@@ -84,6 +84,11 @@ void TForm5::createMemos() {
     sMemo1->installEventFilter(this);
 
     setTabOrder(sMemo2, sMemo1);
+
+    // What a screen reader calls them; the text itself it reads from the memo.
+    sPanel1->setAccessibleName(windowTitle());
+    sMemo1->setAccessibleName(windowTitle());
+    sMemo2->setAccessibleName(QStringLiteral("Фон текста"));
 }
 
 void TForm5::createTimer() {

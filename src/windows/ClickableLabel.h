@@ -9,6 +9,9 @@ class ClickableLabel : public QLabel {
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
 
+    // Reports a click as the mouse would (the keyboard and assistive technology press it too).
+    void click() { emit clicked(); }
+
 signals:
     void clicked();
     void pointerEntered();

@@ -23,6 +23,7 @@ TForm6::TForm6(QWidget* parent) : InformationWindow(QStringLiteral("Авторы
     createPicture();
     createLabels();
     createLinks();
+    describeControls();
     connectHandlers();
 }
 
@@ -84,6 +85,19 @@ void TForm6::createLinks() {
     Label9 = createLabel<WebLabel>(QStringLiteral("Label9"), {316, 94}, text(AuthorsInfo::communityName));
     const QColor navy(0, 0, 128);
     Label9->setColours(navy, navy);
+}
+
+// What a screen reader says where the window shows no text, or shows it only under the pointer.
+void TForm6::describeControls() {
+    sGroupBox1->setAccessibleName(windowTitle());
+    Image1->setAccessibleName(QStringLiteral("Эмблема программы"));
+    Image1->setAccessibleDescription(QStringLiteral("Буква «В» над ростком, чьи корни подписаны «род», «лад» и «вед», "
+                                                    "в круге с узором"));
+    Label6->setAccessibleDescription(QStringLiteral("Псевдоним: ") + text(AuthorsInfo::firstAuthorPseudonym));
+    Label8->setAccessibleDescription(QStringLiteral("Псевдоним: ") + text(AuthorsInfo::secondAuthorPseudonym));
+    sWebLabel1->setAccessibleDescription(QStringLiteral("Написать письмо"));
+    sWebLabel2->setAccessibleDescription(QStringLiteral("Написать письмо"));
+    Label9->setAccessibleDescription(QStringLiteral("Открыть страницу группы"));
 }
 
 void TForm6::connectHandlers() {

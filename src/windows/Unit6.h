@@ -48,6 +48,7 @@ private:
     void createPicture();
     void createLabels();
     void createLinks();
+    void describeControls();
     void connectHandlers();
     template <typename Label> Label* createLabel(const QString& name, QPoint position, const QString& text);
 };

@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 WebLabel::WebLabel(QWidget* parent) : ClickableLabel(parent) {
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not taken by a click: clicking a link leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setHovered(false);
     connect(this, &ClickableLabel::pointerEntered, this, [this] { setHovered(true); });
     connect(this, &ClickableLabel::pointerLeft, this, [this] { setHovered(false); });
@@ -41,4 +47,29 @@ void WebLabel::updateLook() {
     // Setting a style sheet raises StyleChange again; an unchanged one must not loop.
     if (look != styleSheet())
         setStyleSheet(look);
+}
+
+void WebLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        break;
+    default:
+        ClickableLabel::keyPressEvent(event);
+    }
+}
+
+void WebLabel::paintEvent(QPaintEvent* event) {
+    ClickableLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The keyboard's place: the style's focus frame around the text.
+    QPainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }

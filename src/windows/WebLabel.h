@@ -4,7 +4,8 @@
 
 // A link label: hand cursor, link colour, pure blue while the pointer is over it. With a skin
 // active it takes the skin's link colour instead and is underlined while the pointer is over it.
-// It opens nothing by itself; its owner decides what a click does.
+// It opens nothing by itself; its owner decides what a click does. The Tab key reaches it, and
+// Space or Enter click it then, as they press a button.
 class WebLabel : public ClickableLabel {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setHovered(bool hovered);
