@@ -29,25 +29,21 @@ bool isSameOrBelow(const QString& path, const QString& ancestor) {
 
 // UTF-16 code units as they stand: a registry editor takes unpaired surrogates too.
 QString fromUtf16Units(QByteArrayView bytes, bool bigEndian) {
-    QString text;
-    text.reserve(bytes.size() / 2 + 1);
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<quint8>(bytes[i]);
-        const auto second = static_cast<quint8>(bytes[i + 1]);
-        text.append(QChar(static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first)));
-    }
-    if (bytes.size() % 2 != 0 && bytes.back() != '\0')
-        text.append(QChar::ReplacementCharacter);
+    const qsizetype units = bytes.size() / 2;
+    const bool oddByte = bytes.size() % 2 != 0 && bytes.back() != '\0';
+    QString text(units + (oddByte ? 1 : 0), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const quint8*>(bytes.data());
+    for (qsizetype i = 0; i < units; ++i, in += 2)
+        out[i] = static_cast<char16_t>(bigEndian ? (in[0] << 8) | in[1] : (in[1] << 8) | in[0]);
+    if (oddByte)
+        out[units] = QChar::ReplacementCharacter;
     return text;
 }
 
 QByteArray utf16Bytes(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (const QChar unit : text) {
-        bytes.append(static_cast<char>(unit.unicode() & 0xff));
-        bytes.append(static_cast<char>(unit.unicode() >> 8));
-    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
     return bytes;
 }
 
@@ -143,14 +139,22 @@ void skipSpaces(const QString& text, qsizetype& pos) {
         ++pos;
 }
 
+int hexDigitValue(char16_t unit) {
+    if (unit >= u'0' && unit <= u'9')
+        return unit - u'0';
+    if (unit >= u'a' && unit <= u'f')
+        return unit - u'a' + 10;
+    if (unit >= u'A' && unit <= u'F')
+        return unit - u'A' + 10;
+    return -1;
+}
+
 bool isHexDigits(const QString& text, qsizetype maxLength) {
     if (text.isEmpty() || text.size() > maxLength)
         return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+    for (const QChar c : text)
+        if (hexDigitValue(c.unicode()) < 0)
             return false;
-    }
     return true;
 }
 
@@ -169,20 +173,31 @@ std::optional<quint32> readHexType(const QString& kind) {
     return readDword(kind.sliced(4, kind.size() - 5));
 }
 
+// Bytes of one or two hex digits, separated by commas, perhaps a trailing comma; spaces and
+// tabs anywhere between them.
 std::optional<QByteArray> readHexList(const QString& list) {
     QByteArray bytes;
-    const QString compact = QString(list).remove(u' ').remove(u'\t');
-    if (compact.isEmpty())
-        return bytes;
-    const QStringList parts = compact.split(u',');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        if (part.isEmpty() && i == parts.size() - 1)
-            break; // a trailing comma
-        if (!isHexDigits(part, 2))
+    bytes.reserve(list.size() / 3 + 1);
+    int digits = 0;
+    int byte = 0;
+    for (const QChar c : list) {
+        const char16_t unit = c.unicode();
+        if (unit == u' ' || unit == u'\t')
+            continue;
+        if (unit == u',') {
+            if (digits == 0)
+                return std::nullopt;
+            bytes.append(static_cast<char>(byte));
+            digits = byte = 0;
+            continue;
+        }
+        const int value = hexDigitValue(unit);
+        if (value < 0 || ++digits > 2)
             return std::nullopt;
-        bytes.append(static_cast<char>(part.toUInt(nullptr, 16)));
+        byte = byte * 16 + value;
     }
+    if (digits > 0)
+        bytes.append(static_cast<char>(byte));
     return bytes;
 }
 
@@ -192,18 +207,20 @@ bool isStringType(quint32 type) {
 }
 
 QString formatHex(const QString& prefix, const QByteArray& bytes) {
+    static constexpr char16_t digits[] = u"0123456789abcdef";
     QString out = prefix;
+    out.reserve(prefix.size() + bytes.size() * 4 + 8);
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const QString byte = QStringLiteral("%1").arg(static_cast<quint8>(bytes[i]), 2, 16, QChar(u'0'));
-        const bool last = i == bytes.size() - 1;
         // Room for the byte, its comma and the continuation backslash.
         if (out.size() - lineStart + 4 > wrapWidth) {
             out += QStringLiteral("\\") + lineEnd + QStringLiteral("  ");
             lineStart = out.size() - 2;
         }
-        out += byte;
-        if (!last)
+        const auto byte = static_cast<quint8>(bytes[i]);
+        out += QChar(digits[byte >> 4]);
+        out += QChar(digits[byte & 0xf]);
+        if (i != bytes.size() - 1)
             out += u',';
     }
     return out;
