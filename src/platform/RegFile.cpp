@@ -173,17 +173,22 @@ std::optional<quint32> readHexType(const QString& kind) {
     return readDword(kind.sliced(4, kind.size() - 5));
 }
 
-// Bytes of one or two hex digits, separated by commas, perhaps a trailing comma; spaces and
-// tabs anywhere between them.
+// Bytes of one or two hex digits, separated by commas, perhaps a trailing comma. Spaces and tabs
+// may stand before a byte but, as the registry editor has it, not between a byte and its comma.
 std::optional<QByteArray> readHexList(const QString& list) {
     QByteArray bytes;
     bytes.reserve(list.size() / 3 + 1);
     int digits = 0;
     int byte = 0;
+    bool spaceAfterDigits = false;
     for (const QChar c : list) {
         const char16_t unit = c.unicode();
-        if (unit == u' ' || unit == u'\t')
+        if (unit == u' ' || unit == u'\t') {
+            spaceAfterDigits = digits > 0;
             continue;
+        }
+        if (spaceAfterDigits)
+            return std::nullopt;
         if (unit == u',') {
             if (digits == 0)
                 return std::nullopt;
@@ -293,29 +298,23 @@ private:
         return version4_ || sameName(line, version5Header);
     }
 
-    // "[path]" or "[-path]", then perhaps a comment. The first ']' followed by nothing else
-    // closes the path, so a path may hold ']' itself.
+    // "[path]" or "[-path]". As in the registry editor, the path ends at the last ']' and what
+    // follows it (a comment, as a rule) is passed over; it is kept all the same.
     void readKeyLine(const QString& line) {
         const QString& original = lines_[at_++];
-        for (qsizetype close = line.indexOf(u']'); close >= 0; close = line.indexOf(u']', close + 1)) {
-            const auto comment = trailingComment(line.sliced(close + 1));
-            if (!comment)
-                continue;
-            const QString inner = line.sliced(1, close - 1);
-            const bool deletion = inner.startsWith(u'-');
-            const QString path = keyPathOf(deletion ? inner.sliced(1) : inner);
-            if (path.isEmpty())
-                break;
-            if (deletion) {
-                deleteKey(path);
-                // Values after a key deletion go to no key; they are kept under it as lines.
-                file_.sections_.append({QString(), QString(), original, {}, true});
-            } else {
-                file_.sections_.append({path, *comment, QString(), {}, false});
-            }
-            return;
+        const qsizetype close = line.lastIndexOf(u']');
+        const QString inner = close < 0 ? QString() : line.sliced(1, close - 1);
+        const bool deletion = inner.startsWith(u'-');
+        const QString path = keyPathOf(deletion ? inner.sliced(1) : inner);
+        if (path.isEmpty())
+            file_.sections_.append({QString(), QString(), original, {}, false});
+        else if (!deletion)
+            file_.sections_.append({path, line.sliced(close + 1).trimmed(), QString(), {}, false});
+        else {
+            deleteKey(path);
+            // Values after a key deletion go to no key; they are kept under it as lines.
+            file_.sections_.append({QString(), QString(), original, {}, true});
         }
-        file_.sections_.append({QString(), QString(), original, {}, false});
     }
 
     // A value with its continuation lines, or a value deletion. Where it cannot be read, or no

@@ -52,7 +52,7 @@ private:
     // line is not understood, or deletes a key and is followed by lines; its text is then kept.
     struct Section {
         QString path;
-        QString comment; // "; ..." after the bracketed line
+        QString comment; // what follows the closing bracket: a comment, as a rule
         QString keptHeader;
         QList<Entry> entries;
         bool deletesKey = false; // "[-path]": written back only to hold the lines after it

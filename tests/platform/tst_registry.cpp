@@ -149,9 +149,15 @@ private slots:
         const auto utf16 = [](const QString& text) { return asExport(text).sliced(2); };
         QTest::newRow("comment after the value") << asExport(inOurKey("\"v\"=dword:00000001 ; one")) << one;
         QTest::newRow("comment right after a string") << asExport(inOurKey("\"v\"=\"a;b\";c")) << RegistryValue::fromString("a;b");
+        QTest::newRow("spaces after commas") << asExport(inOurKey("\"v\"=hex: 01, 02")) << hexValue(RegistryValue::Binary, "0102");
+        QTest::newRow("space before a comma") << asExport(inOurKey("\"v\"=hex:01 ,02")) << absent;
         QTest::newRow("comment after hex") << asExport(inOurKey("\"v\"=hex:01,02;c")) << hexValue(RegistryValue::Binary, "0102");
         QTest::newRow("comment after the key line")
-            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; ours [x]\n\"v\"=dword:1\n").arg(ourKey)) << one;
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; ours\n\"v\"=dword:1\n").arg(ourKey)) << one;
+        QTest::newRow("text after the key line")
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1]x\n\"v\"=dword:1\n").arg(ourKey)) << one;
+        QTest::newRow("bracket in the comment after the key line") // the path ends at the last bracket
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; [x]\n\"v\"=dword:1\n").arg(ourKey)) << absent;
         QTest::newRow("key path ending in a backslash")
             << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1\\]\n\"v\"=dword:1\n").arg(ourKey)) << one;
         QTest::newRow("key path of other case")
@@ -213,7 +219,8 @@ private slots:
         QTest::newRow("lines after a key deletion") << asExport(QStringLiteral("REGEDIT4\n[k]\n\"a\"=dword:1\n[-k]\n\"a\"=\"x\"\n;c\n[k]\n"));
         QTest::newRow("unclosed key line") << asExport(QStringLiteral("REGEDIT4\n[k\n\"a\"=\"x\"\n[k]\n\"a\"=dword:1"));
         QTest::newRow("comments inside hex data") << asExport(inOurKey("\"a\"=hex:01,\\ ;one\n;two\n  02 ;three"));
-        QTest::newRow("bracket in a key path") << asExport(QStringLiteral("REGEDIT4\n[k]x] ;[c]\n\"a\"=dword:1"));
+        QTest::newRow("brackets in a key line")
+            << asExport(QStringLiteral("REGEDIT4\n[k]x] ;[c] y\n\"a\"=dword:1\n[-k]x] ;[c]\n[k]]]\n[k]\n\"a\"=-"));
         QTest::newRow("NUL inside") << asExport(inOurKey(QStringLiteral("\"a") + QChar(0) + QStringLiteral("\"=\"b") + QChar(0) + u'"'));
         QTest::newRow("odd UTF-16") << asExport(inOurKey("\"a\"=dword:1")) + 'x';
         QTest::newRow("ANSI with hex text") << QByteArray("REGEDIT4\n[k]\n@=\"\xe4\"\n\"a\"=hex(7):e4,00,00\n");
