@@ -299,21 +299,22 @@ private:
     }
 
     // "[path]" or "[-path]". As in the registry editor, the path ends at the last ']' and what
-    // follows it (a comment, as a rule) is passed over; it is kept all the same.
+    // follows it (a comment, as a rule) is passed over; it is kept all the same. A line without
+    // a path leaves the key before it open.
     void readKeyLine(const QString& line) {
         const QString& original = lines_[at_++];
         const qsizetype close = line.lastIndexOf(u']');
         const QString inner = close < 0 ? QString() : line.sliced(1, close - 1);
         const bool deletion = inner.startsWith(u'-');
         const QString path = keyPathOf(deletion ? inner.sliced(1) : inner);
-        if (path.isEmpty())
-            file_.sections_.append({QString(), QString(), original, {}, false});
-        else if (!deletion)
-            file_.sections_.append({path, line.sliced(close + 1).trimmed(), QString(), {}, false});
-        else {
+        if (path.isEmpty()) {
+            keep(original);
+        } else if (deletion) {
             deleteKey(path);
             // Values after a key deletion go to no key; they are kept under it as lines.
             file_.sections_.append({QString(), QString(), original, {}, true});
+        } else {
+            file_.sections_.append({path, line.sliced(close + 1).trimmed(), QString(), {}, false});
         }
     }
 

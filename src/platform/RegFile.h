@@ -48,8 +48,8 @@ private:
         QString comment; // "; ..." after the value on its line
         QString kept;    // the kept lines, joined by line ends
     };
-    // The lines under one bracketed line. A section without a path opens no key: its bracketed
-    // line is not understood, or deletes a key and is followed by lines; its text is then kept.
+    // The lines under one key line. A section without a path opens no key: its line deletes a
+    // key and is followed by lines, and is kept as it stands.
     struct Section {
         QString path;
         QString comment; // what follows the closing bracket: a comment, as a rule

@@ -191,6 +191,8 @@ private slots:
             << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-HKEY_CURRENT_USER\\SOFTWARE\\]"))) << absent;
         QTest::newRow("sibling with a longer name deleted")
             << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-%1x]").arg(ourKey))) << one;
+        QTest::newRow("value after an unclosed key line stays in the key before")
+            << asExport(inOurKey("[HKEY_CURRENT_USER\\Other\n\"v\"=dword:1")) << one;
         QTest::newRow("value after a key deletion goes nowhere")
             << asExport(inOurKey(QStringLiteral("[-%1]\n\"v\"=dword:1").arg(ourKey))) << absent;
         QTest::newRow("last line for a value wins") << asExport(inOurKey("\"v\"=dword:2\n\"v\"=dword:1")) << one;
@@ -461,8 +463,9 @@ private slots:
         QTest::newRow("hex continued by garbage") << "\"Blob\"=hex:01,\\\n  zz";
         QTest::newRow("hex continued by a value line") << "\"Blob\"=hex:01,\\";
         QTest::newRow("deletion with text after it") << "\"AllOnTop\"=-1";
-        QTest::newRow("unclosed key line") << "[HKEY_CURRENT_USER\\x\n\"Form1-Top\"=dword:00000001";
-        QTest::newRow("empty key") << "[]\n\"Form1-Top\"=dword:00000001";
+        QTest::newRow("unclosed key line") << "[HKEY_CURRENT_USER\\x";
+        QTest::newRow("empty key") << "[]";
+        QTest::newRow("empty key deletion") << "[-\\]";
     }
     void badLineCostsOnlyThatLine() {
         QFETCH(QString, bad);
