@@ -47,6 +47,11 @@ QByteArray utf16Bytes(const QString& text) {
     return bytes;
 }
 
+QString fromCodePage(QByteArrayView bytes) {
+    QStringDecoder codePage("windows-1251");
+    return codePage.isValid() ? QString(codePage(bytes)) : QString::fromLatin1(bytes);
+}
+
 // Strict UTF-8 where the bytes are UTF-8, else the 8-bit code page of the Russian systems that
 // older exports were made on.
 QString fromEightBit(QByteArrayView bytes, bool* usedCodePage = nullptr) {
@@ -56,8 +61,7 @@ QString fromEightBit(QByteArrayView bytes, bool* usedCodePage = nullptr) {
         *usedCodePage = utf8.hasError();
     if (!utf8.hasError())
         return text;
-    QStringDecoder codePage("windows-1251");
-    return codePage.isValid() ? QString(codePage(bytes)) : QString::fromLatin1(bytes);
+    return fromCodePage(bytes);
 }
 
 struct DecodedText {
@@ -394,15 +398,8 @@ private:
         parsed.value = RegistryValue{*type, *bytes};
         // A REGEDIT4 file holds the text of string types in 8 bits; the registry in UTF-16.
         if (version4_ && isStringType(*type)) {
-            const bool fileInCodePage = codePage_;
-            QString text;
-            if (fileInCodePage) {
-                QStringDecoder codePage("windows-1251");
-                text = codePage.isValid() ? QString(codePage(*bytes)) : QString::fromLatin1(*bytes);
-            } else {
-                text = fromEightBit(*bytes);
-            }
-            parsed.value->data = utf16Bytes(text);
+            // Text in the same code page as the file's own, where the file is in one.
+            parsed.value->data = utf16Bytes(codePage_ ? fromCodePage(*bytes) : fromEightBit(*bytes));
         }
         return parsed;
     }
