@@ -93,11 +93,27 @@ bool RegFileRegistry::finishSave() {
     // Returning without commit() discards the new file and leaves the old one as it was.
     if (saving_->write(bytes) != bytes.size())
         return false;
-    // A file we could not read is moved aside, never overwritten.
-    if (unreadable_ && QFileInfo::exists(filePath_) && !QFile::rename(filePath_, keptFilePath(filePath_)))
+    // A file we could not read is kept aside, never overwritten: a plain file is moved, while a
+    // symbolic link stays where it is (the save replaces the file it points to), so what it
+    // points to is copied.
+    if (unreadable_ && QFileInfo::exists(filePath_) && !keepAside())
         return false;
     if (!commit(*saving_))
         return false;
     unreadable_ = false;
     return true;
+}
+
+bool RegFileRegistry::keepAside() const {
+    const QString kept = keptFilePath(filePath_);
+    if (!QFileInfo(filePath_).isSymLink())
+        return QFile::rename(filePath_, kept);
+    QFile source(filePath_);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    QSaveFile copy(kept);
+    return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit();
 }

@@ -12,8 +12,9 @@ class QSaveFile;
 // <per-user configuration folder>/Vyaznoslov_v2.0/settings.reg, that a registry editor can import
 // as it stands. Values set while a key is open are written together when it closes, through a
 // new file that replaces the old one, so an interrupted save leaves the previous file whole.
-// Keys and values the program does not touch are kept. A file that cannot be read reads as
-// holding no values and is kept beside the new one (settings.unreadable.reg) at the next save.
+// Keys, values and lines the program does not touch are kept. A file that is not a registry
+// file at all reads as holding no values and is kept beside the new one
+// (settings.unreadable.reg) at the next save. When settings.reg is a symbolic link, it stays one.
 class RegFileRegistry : public RegistryBackend {
 public:
     explicit RegFileRegistry(const QString& filePath = defaultFilePath());
@@ -35,6 +36,7 @@ protected:
 private:
     bool beginSave();
     bool finishSave();
+    bool keepAside() const;
 
     QString filePath_;
     RegFile file_;
