@@ -38,16 +38,41 @@ void InformationWindow::showEvent(QShowEvent* event) {
     if (QWidget* mainForm = Application::mainForm(); mainForm && mainForm->windowHandle() && windowHandle())
         windowHandle()->setTransientParent(mainForm->windowHandle());
     if (!placed_) {
-        centreOnScreen();
+        // The window manager frames the window only once it is mapped: until then the main
+        // window's frame stands in for this one's, and the window is centred again once its own
+        // frame is known.
+        QMargins frame;
+        if (QWidget* mainForm = Application::mainForm(); mainForm && mainForm->windowHandle())
+            frame = mainForm->windowHandle()->frameMargins();
+        centreOnScreen(frame);
         placed_ = true;
+        centringFrame_ = true;
+        centreInFrame();
     }
 }
 
-void InformationWindow::centreOnScreen() {
+bool InformationWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (centringFrame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                           event->type() == QEvent::WindowActivate))
+        centreInFrame();
+    return handled;
+}
+
+void InformationWindow::centreInFrame() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() || !isVisible())
+        return;
+    centringFrame_ = false;
+    centreOnScreen(frame);
+}
+
+void InformationWindow::centreOnScreen(QMargins frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
+    outer.moveCenter(screen->availableGeometry().center());
+    if (pos() != outer.topLeft())
+        move(outer.topLeft());
 }
