@@ -31,11 +31,11 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
-# wait_for WHAT COMMAND...: polls COMMAND for up to 10 s.
+# wait_for WHAT COMMAND...: polls COMMAND for up to 30 s (a busy machine starts servers slowly).
 wait_for() {
   local what="$1" i
   shift
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.05
   done
@@ -50,8 +50,11 @@ wait_for "the X server" test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 wait_for "the X server" xdpyinfo
 
-setsid openbox >"$scratch/openbox.log" 2>&1 &
+# Openbox neither focuses nor activates windows that come while it is still starting; it runs
+# its --startup command once it has started.
+setsid openbox --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
+wait_for "the window manager" test -e "$scratch/wm-ready"
 wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 if [ "$compositor" = 1 ]; then

@@ -18,6 +18,9 @@ bool frameKnown(const QWidget* window) {
 }
 
 QMargins frameOf(const QWidget* window) {
+    // The window system's own margins: the widget learns of a new frame only later.
+    if (const QWindow* handle = window->windowHandle(); handle && frameKnown(window))
+        return handle->frameMargins();
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),

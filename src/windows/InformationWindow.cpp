@@ -22,6 +22,8 @@ void InformationWindow::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
+
+
 void InformationWindow::FormHide() {
     QWidget* mainForm = Application::mainForm();
     if (!mainForm)
@@ -60,19 +62,28 @@ bool InformationWindow::event(QEvent* event) {
 }
 
 void InformationWindow::centreInFrame() {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QWindow* handle = windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
     if (frame.isNull() || !isVisible())
         return;
-    centringFrame_ = false;
-    centreOnScreen(frame);
+    // Done once the window stands there: a window manager may still place it while it maps.
+    centringFrame_ = !centreOnScreen(frame) && ++centringMoves_ < 3;
 }
 
-void InformationWindow::centreOnScreen(QMargins frame) {
+bool InformationWindow::centreOnScreen(QMargins frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return true;
     QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
     outer.moveCenter(screen->availableGeometry().center());
-    if (pos() != outer.topLeft())
+    // The window's own frame position: the widget learns of a new frame only later.
+    QWindow* handle = windowHandle();
+    if (!handle) {
         move(outer.topLeft());
+        return true;
+    }
+    if (handle->framePosition() == outer.topLeft())
+        return true;
+    handle->setFramePosition(outer.topLeft());
+    return false;
 }

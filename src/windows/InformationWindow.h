@@ -24,11 +24,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Puts the window with a frame of these margins in the middle of the screen.
-    void centreOnScreen(QMargins frame);
+    // Puts the window with a frame of these margins in the middle of the screen; false when it
+    // had to be moved there.
+    bool centreOnScreen(QMargins frame);
     // Centres the window again once its own frame is known, the first time it is shown.
     void centreInFrame();
 
     bool placed_ = false;
     bool centringFrame_ = false;
+    int centringMoves_ = 0;
 };
