@@ -91,7 +91,7 @@ private:
 QSize boundedSize(const QWidget* window, QSize size) {
     const FrameFit* fit = FrameFit::of(window);
     const QSize minimum = fit && fit->outerMinimum.isValid() ? fit->outerMinimum : window->minimumSize();
-    return size.expandedTo(minimum);
+    return size.expandedTo(minimum).boundedTo(window->maximumSize());
 }
 
 void setOuterSize(QWidget* window, QSize size) {

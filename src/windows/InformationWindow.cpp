@@ -22,8 +22,6 @@ void InformationWindow::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-
-
 void InformationWindow::FormHide() {
     QWidget* mainForm = Application::mainForm();
     if (!mainForm)

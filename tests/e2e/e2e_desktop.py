@@ -102,6 +102,20 @@ def outer_geometry(window):
             int(info["Width"]) + left + right, int(info["Height"]) + top + bottom)
 
 
+def poll_geometry(what, window, accept):
+    """Polls the window's outer geometry until accept() takes it; a failure names the last seen."""
+    seen = [None]
+
+    def probe():
+        seen[0] = outer_geometry(window)
+        return seen[0] if seen[0] and accept(seen[0]) else None
+
+    try:
+        return poll(what, probe)
+    except Failure:
+        raise Failure(f"{what}: last seen {seen[0]}") from None
+
+
 def window_states(window):
     out = run("xprop", "-id", str(window), "_NET_WM_STATE") or ""
     return set(s.strip() for s in out.split("=", 1)[-1].split(",")) if "=" in out else set()
@@ -238,10 +252,8 @@ def first_run(folder, config):
     program = Run(folder, config)
     try:
         # A fresh user: the design place, a frame at least 430 x 320, not on top.
-        outer = poll("the window at the design place", lambda: (
-            g := outer_geometry(program.window)) and g[:2] == (0, 0) and g)
-        if outer[2] < 430 or outer[3] < 320:
-            raise Failure(f"window {outer} smaller than its minimum 430 x 320")
+        poll_geometry("the window at the design place, at least 430 x 320 with its frame", program.window,
+                      lambda g: g[:2] == (0, 0) and g[2] >= 430 and g[3] >= 320)
         expect("stay on top at start", "_NET_WM_STATE_ABOVE" in window_states(program.window), False)
 
         # A Cyrillic word on the first tab; a capital letter is lower-cased.
@@ -276,8 +288,7 @@ def first_run(folder, config):
 
         # Somewhere else on the screen, another size.
         run("wmctrl", "-i", "-r", str(program.window), "-e", "0,137,91,520,410")
-        moved = poll("the window moved and resized",
-                     lambda: (g := outer_geometry(program.window)) and g[0] > 50 and g[2] > 500 and g)
+        moved = poll_geometry("the window moved and resized", program.window, lambda g: g[0] > 50 and g[2] > 500)
         program.close()
     finally:
         program.kill()
@@ -318,7 +329,7 @@ def wrong_type(folder, config):
         f.write(b"\xff\xfe" + text.encode("utf-16-le"))
     program = Run(folder, config, answer_error=True)
     try:
-        poll("the window at the design place 0,0", lambda: (g := outer_geometry(program.window)) and g[:2] == (0, 0))
+        poll_geometry("the window at the design place 0,0", program.window, lambda g: g[:2] == (0, 0))
         program.close()
     finally:
         program.kill()
