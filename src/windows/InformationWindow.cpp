@@ -3,10 +3,32 @@
 #include "Application.h"
 #include "FormLook.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+constexpr int activationRetryMs = 100;
+
+// A window manager may turn down an activation asked for while an information window still had
+// the focus, or lose it while it unmaps that window: unless a window of the program is active
+// by then, the main window asks again, a few times.
+void activateMainFormLater(int attempts) {
+    QWidget* mainForm = Application::mainForm();
+    if (!mainForm || attempts <= 0)
+        return;
+    QTimer::singleShot(activationRetryMs, mainForm, [mainForm, attempts] {
+        const QWidget* active = QApplication::activeWindow();
+        if (!mainForm->isEnabled() || (active && active->isVisible()))
+            return;
+        mainForm->activateWindow();
+        activateMainFormLater(attempts - 1);
+    });
+}
+} // namespace
 
 InformationWindow::InformationWindow(const QString& caption, QSize clientSize, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -17,10 +39,14 @@ InformationWindow::InformationWindow(const QString& caption, QSize clientSize, Q
 }
 
 void InformationWindow::setVisible(bool visible) {
-    if (!visible && isVisible())
+    const bool hiding = !visible && isVisible();
+    if (hiding)
         FormHide();
     QWidget::setVisible(visible);
+    if (hiding)
+        activateMainFormLater(5);
 }
+
 
 void InformationWindow::FormHide() {
     QWidget* mainForm = Application::mainForm();

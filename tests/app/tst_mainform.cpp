@@ -86,7 +86,7 @@ class MainFormTest : public QObject {
         const QMargins frame = Form1->windowHandle()->frameMargins();
         const QSize designed(422, 270 + Form1->menuBar()->height());
         QTRY_COMPARE(Form1->size(), designed.expandedTo(QSize(430, 320).shrunkBy(frame)));
-        QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(0, 0));
+        QTRY_COMPARE(Form1->frameGeometry().topLeft(), QPoint(0, 0));
         QCOMPARE(Form1->minimumSize(), QSize(430, 320).shrunkBy(frame));
     }
 
