@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   time
-  xvfb openbox xcompmgr x11-utils xdotool wmctrl xclip imagemagick
+  xvfb openbox xcompmgr x11-utils x11-xserver-utils xdotool wmctrl xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi
   qt6-translations-l10n
   desktop-file-utils appstream man-db lintian dpkg-dev file

@@ -64,12 +64,16 @@ wait_for "the X server" xdpyinfo
 
 # Under heavy load openbox has been seen to give up on a display that xdpyinfo had just reached
 # ("Failed to open the display"); it is started again when it ends before taking the screen.
+# Openbox neither focuses nor activates windows that come while it is still starting; it runs its
+# --startup command once it has started, and that is when the desktop is ready.
 for attempt in 1 2 3; do
-  setsid openbox >>"$scratch/openbox.log" 2>&1 &
+  rm -f "$scratch/wm-ready"
+  setsid openbox --startup "touch $scratch/wm-ready" >>"$scratch/openbox.log" 2>&1 &
   pids+=($!)
   watch=$!
   status=0
-  wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || status=$?
+  wait_for "the window manager" test -e "$scratch/wm-ready" || status=$?
+  [ "$status" != 0 ] || wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || status=$?
   watch=
   [ "$status" = 2 ] || break
 done

@@ -10,6 +10,7 @@
 #include "GuardedHandler.h"
 #include "HintManager.h"
 #include "LowerCase.h"
+#include "OuterBounds.h"
 #include "ResultView.h"
 #include "SkinManager.h"
 #include "Unit6.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -59,8 +61,11 @@ TForm1::TForm1(QWidget* parent)
     describeControls();
     createComponents();
     bindEvents();
+    // The designed client area below the menu bar, at the design place; the minimum holds for
+    // the window with its frame, so it grows the window only as far as it must.
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
-    setMinimumSize(minimumWindowSize);
+    move(0, 0);
+    OuterBounds::setMinimumSize(this, minimumWindowSize);
 }
 
 TForm1::~TForm1() {
@@ -247,6 +252,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // While an information window has taken the window out of use, the window manager's close
+    // request (the title bar's button, Alt+F4) is input like any other, and is refused.
+    if (event->spontaneous() && !isEnabled()) {
+        event->ignore();
+        return;
+    }
     // A failing save is reported, and the window closes all the same: the user can always quit.
     runGuarded([this] { FormClose(); });
     event->accept();
@@ -266,7 +277,9 @@ void TForm1::sEdit1Change(QObject*) {
     if (sEdit1->text().isEmpty())
         return;
     // Writing back a changed text runs this handler once more, nested, on the lower-case word.
-    sEdit1->setText(lowerCaseKey(sEdit1->text()));
+    // An equal text is not written: that would wipe the field's undo history.
+    if (const QString lowerCase = lowerCaseKey(sEdit1->text()); lowerCase != sEdit1->text())
+        sEdit1->setText(lowerCase);
     const QString word = sEdit1->text();
     sEdit1->setCursorPosition(static_cast<int>(word.size()));
     Image1->setVisible(false);
@@ -346,13 +359,29 @@ void TForm1::N4Click(QObject*) {
 void TForm1::N2Click(QObject*) {
     if (!Form5)
         return;
-    setEnabled(false);
+    takeOutOfUse();
     Form5->show();
 }
 
 void TForm1::N3Click(QObject*) {
     if (!Form6)
         return;
-    setEnabled(false);
+    takeOutOfUse();
     Form6->show();
+}
+
+void TForm1::takeOutOfUse() {
+    // Disabling the window takes the focus from its control; the control gets it back when the
+    // window is enabled again, as if the window had only been inactive meanwhile.
+    activeControl_ = focusWidget();
+    setEnabled(false);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || !isEnabled())
+        return;
+    QWidget* control = std::exchange(activeControl_, nullptr);
+    if (control && control->isEnabled() && !focusWidget())
+        control->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -4,6 +4,7 @@
 #include "Settings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class ClearFieldButton;
@@ -98,6 +99,7 @@ class TForm1 : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void createControls();
@@ -105,9 +107,12 @@ class TForm1 : public QMainWindow {
     void describeControls();
     void createComponents();
     void bindEvents();
+    // Disables the window while an information window is open, keeping its active control.
+    void takeOutOfUse();
 
     bool selectAllDone_ = false;
     int formStyle_ = fsNormal;
+    QPointer<QWidget> activeControl_;
 };
 
 extern TForm1* Form1;

@@ -1,8 +1,10 @@
 #include "WordEdit.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <limits>
 
 namespace {
 // Focus that only comes back with the window or a closed menu does not enter the field anew.
@@ -18,18 +20,26 @@ bool movesBetweenControls(const QFocusEvent* event) {
 }
 } // namespace
 
-WordEdit::WordEdit(QWidget* parent) : QLineEdit(parent) {}
+WordEdit::WordEdit(QWidget* parent) : QLineEdit(parent) {
+    // The field has no length limit of its own (a line edit's default cuts at 32,767).
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
-void WordEdit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    if (typed.isEmpty())
-        return QLineEdit::keyPressEvent(event);
+QString WordEdit::filtered(const QString& typed) {
     QString kept;
     for (QChar key : typed) {
         emit OnKeyPress(key);
         if (!key.isNull())
             kept += key;
     }
+    return kept;
+}
+
+void WordEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    if (typed.isEmpty())
+        return QLineEdit::keyPressEvent(event);
+    const QString kept = filtered(typed);
     if (kept == typed)
         return QLineEdit::keyPressEvent(event);
     // Some characters were refused: insert only what is left, as if that had been typed.
@@ -38,6 +48,20 @@ void WordEdit::keyPressEvent(QKeyEvent* event) {
                        static_cast<ushort>(event->count()));
         QLineEdit::keyPressEvent(&rest);
     }
+    event->accept();
+}
+
+// Text that an input method commits is typed too, and passes the same filter.
+void WordEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString committed = event->commitString();
+    if (committed.isEmpty())
+        return QLineEdit::inputMethodEvent(event);
+    const QString kept = filtered(committed);
+    if (kept == committed)
+        return QLineEdit::inputMethodEvent(event);
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    rest.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&rest);
     event->accept();
 }
 
@@ -55,6 +79,7 @@ void WordEdit::focusInEvent(QFocusEvent* event) {
 
 void WordEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (movesBetweenControls(event))
+    // Disabled with its window: the focus comes back with the window, it does not leave.
+    if (movesBetweenControls(event) && isEnabled())
         emit OnExit();
 }

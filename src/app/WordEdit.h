@@ -5,7 +5,8 @@
 // The word field: a line edit that reports, besides its text changes, the events the main window
 // handles as the old edit control raised them: a typed character before it is inserted (the
 // handler may replace it by the null character to refuse it), the click, and the focus entering
-// and leaving the field from another control of the window.
+// and leaving the field from another control of the window. Text that an input method commits
+// passes the same key filter as typed characters; the field has no length limit.
 class WordEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -19,7 +20,12 @@ class WordEdit : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    // Reports each character and returns those the handler kept.
+    QString filtered(const QString& typed);
 };

@@ -4,15 +4,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 namespace {
-
-// How long after showing a window the frame may still arrive (an X11 window manager sends it
-// some time after mapping the window).
-constexpr int frameWaitMs = 2000;
 
 bool frameKnown(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
@@ -22,88 +18,96 @@ bool frameKnown(const QWidget* window) {
 }
 
 QMargins frameOf(const QWidget* window) {
+    // The window system's own margins: the widget learns of a new frame only later.
+    if (const QWindow* handle = window->windowHandle(); handle && frameKnown(window))
+        return handle->frameMargins();
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
 
-// The outer size a window is to take once its frame is known. Lives as the window's child
-// and ends itself when it has done that.
-class PendingOuterSize : public QObject {
+// What is to become of a window's inner size once its frame is known: an outer size waiting to
+// be taken, and the outer minimum. Lives as the window's child and watches it for as long as it
+// lives, because a frame may also change later (another decoration, another window manager).
+class FrameFit : public QObject {
     Q_OBJECT
 public:
-    PendingOuterSize(QWidget* window, QSize size) : QObject(window), window_(window), size_(size) {
-        window->installEventFilter(this);
+    explicit FrameFit(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    static FrameFit* of(const QWidget* window) {
+        return window->findChild<FrameFit*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    static FrameFit* make(QWidget* window) {
+        FrameFit* fit = of(window);
+        return fit ? fit : new FrameFit(window);
     }
 
-    static PendingOuterSize* of(const QWidget* window) {
-        return window->findChild<PendingOuterSize*>(QString(), Qt::FindDirectChildrenOnly);
-    }
+    std::optional<QSize> pendingSize;
+    QSize outerMinimum;
 
-    QSize size() const { return size_; }
-    void setSize(QSize size) { size_ = size; }
+    // Turns what is held into inner sizes if the frame is known by now.
+    void fit() {
+        if (fitting_ || !frameKnown(window_))
+            return;
+        fitting_ = true;
+        const QMargins frame = window_->windowHandle()->frameMargins();
+        // Resizing a window that is being shown may shift it by its frame; its place stays.
+        const QPoint place = window_->pos();
+        if (outerMinimum.isValid())
+            window_->setMinimumSize(outerMinimum.shrunkBy(frame).expandedTo(QSize(0, 0)));
+        if (pendingSize) {
+            window_->resize(pendingSize->shrunkBy(frame));
+            pendingSize.reset();
+            window_->windowHandle()->setFramePosition(place);
+        }
+        fitting_ = false;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
-                                   event->type() == QEvent::Resize))
-            fit(event->type() == QEvent::Show);
+        if (watched == window_) {
+            switch (event->type()) {
+            // An X11 window manager frames a window after it is mapped and then moves it into
+            // the frame, which arrives here as a move.
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate:
+                fit();
+                break;
+            default:
+                break;
+            }
+        }
         return false;
     }
 
 private:
-    void fit(bool showing) {
-        if (showing && !waiting_) {
-            waiting_ = true;
-            QTimer::singleShot(frameWaitMs, this, [this] { finish(); });
-        }
-        if (!waiting_ || fitting_)
-            return;
-        fitting_ = true;
-        const bool known = frameKnown(window_);
-        const QMargins frame = known ? window_->windowHandle()->frameMargins() : QMargins();
-        // Resizing a window that is being shown may shift it by its frame; its place stays.
-        const QPoint place = window_->pos();
-        window_->resize(size_.shrunkBy(frame));
-        window_->windowHandle()->setFramePosition(place);
-        fitting_ = false;
-        if (known)
-            finish();
-    }
-
-    void finish() {
-        if (done_)
-            return;
-        done_ = true;
-        window_->removeEventFilter(this);
-        deleteLater();
-        setParent(nullptr); // no longer found as pending
-    }
-
     QWidget* window_;
-    QSize size_;
-    bool waiting_ = false;
     bool fitting_ = false;
-    bool done_ = false;
 };
 
 QSize boundedSize(const QWidget* window, QSize size) {
-    return size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    const FrameFit* fit = FrameFit::of(window);
+    const QSize minimum = fit && fit->outerMinimum.isValid() ? fit->outerMinimum : window->minimumSize();
+    return size.expandedTo(minimum).boundedTo(window->maximumSize());
 }
 
 void setOuterSize(QWidget* window, QSize size) {
     if (frameKnown(window)) {
-        window->resize(size.shrunkBy(frameOf(window)));
+        window->resize(boundedSize(window, size).shrunkBy(frameOf(window)));
         return;
     }
-    size = boundedSize(window, size);
-    if (auto* pending = PendingOuterSize::of(window))
-        pending->setSize(size);
-    else
-        new PendingOuterSize(window, size);
+    FrameFit* fit = FrameFit::of(window);
+    // Not framed yet, and asked for the size it has: it keeps its designed inner size, and only
+    // the outer minimum may grow it once the frame is known.
+    if ((!fit || !fit->pendingSize) && size == window->size())
+        return;
+    fit = FrameFit::make(window);
+    fit->pendingSize = boundedSize(window, size);
     // Until the frame is known the window has none.
-    window->resize(size);
+    window->resize(*fit->pendingSize);
 }
 
 } // namespace
@@ -111,8 +115,8 @@ void setOuterSize(QWidget* window, QSize size) {
 namespace OuterBounds {
 
 QRect of(const QWidget* window) {
-    if (const auto* pending = PendingOuterSize::of(window))
-        return {window->pos(), pending->size()};
+    if (const auto* fit = FrameFit::of(window); fit && fit->pendingSize)
+        return {window->pos(), *fit->pendingSize};
     if (window->isMinimized())
         return window->normalGeometry().marginsAdded(frameOf(window));
     return window->frameGeometry();
@@ -126,6 +130,12 @@ void setHeight(QWidget* window, int height) { setOuterSize(window, {of(window).w
 void setLeft(QWidget* window, int left) { window->move(left, window->pos().y()); }
 
 void setTop(QWidget* window, int top) { window->move(window->pos().x(), top); }
+
+void setMinimumSize(QWidget* window, QSize size) {
+    FrameFit* fit = FrameFit::make(window);
+    fit->outerMinimum = size;
+    fit->fit();
+}
 
 void keepOnScreen(QWidget* window) {
     const QRect bounds = of(window);

@@ -3,6 +3,8 @@
 #include "FormLook.h"
 #include "ProjectInfo.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -82,6 +84,12 @@ void TForm5::createMemos() {
     // The pointer anywhere on the memo's box counts, its margins included; the viewport passes
     // enter and leave on to the memo itself.
     sMemo1->installEventFilter(this);
+    // The text also comes to rest under a pointer that does not move, and leaves it only when
+    // the pointer moves on: over the backdrop, or out of the panel.
+    sMemo2->viewport()->setMouseTracking(true);
+    sMemo2->viewport()->installEventFilter(this);
+    sPanel1->setMouseTracking(true);
+    sPanel1->installEventFilter(this);
 
     setTabOrder(sMemo2, sMemo1);
 
@@ -111,6 +119,10 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
             Memo1MouseEnter();
         else if (event->type() == QEvent::Leave)
             Memo1MouseLeave();
+    } else if ((watched == sMemo2->viewport() && event->type() == QEvent::MouseMove) ||
+               (watched == sPanel1 && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave))) {
+        if (!Timer1->isActive() && !pointerOverMemo())
+            Memo1MouseLeave();
     }
     return InformationWindow::eventFilter(watched, event);
 }
@@ -130,6 +142,17 @@ void TForm5::FormShow() {
 void TForm5::Timer1Timer() {
     const int top = sMemo1->y() - 1;
     sMemo1->move(sMemo1->x(), sMemo1->height() < -top ? sPanel1->height() : top);
+    // Moving a control raises no enter event for a pointer that rests where it arrives.
+    if (pointerOverMemo())
+        Memo1MouseEnter();
+}
+
+// The pointer on the part of the memo's box that the panel shows, not covered by another window.
+bool TForm5::pointerOverMemo() const {
+    if (!isVisible())
+        return false;
+    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    return under && (under == sMemo1 || sMemo1->isAncestorOf(under));
 }
 
 void TForm5::Memo1MouseEnter() { Timer1->stop(); }

@@ -41,6 +41,7 @@ private:
     void createPanel();
     void createMemos();
     void createTimer();
+    bool pointerOverMemo() const;
 };
 
 extern TForm5* Form5;

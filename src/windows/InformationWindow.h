@@ -3,8 +3,8 @@
 #include <QWidget>
 
 // What the two information windows share: a fixed single frame with the close button only,
-// centred on the screen the first time and left where the user put it afterwards, and the main
-// window taken out of use while one is open.
+// centred on the screen, frame included, the first time and left where the user put it
+// afterwards, and the main window taken out of use while one is open.
 //
 // The main window disables itself before it shows one of these; hiding the window enables it
 // again and makes it the active window. The windows are top-level windows without a parent
@@ -20,10 +20,17 @@ public:
     void FormHide();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void centreOnScreen();
+    // Puts the window with a frame of these margins in the middle of the screen; false when it
+    // had to be moved there.
+    bool centreOnScreen(QMargins frame);
+    // Centres the window again once its own frame is known, the first time it is shown.
+    void centreInFrame();
 
     bool placed_ = false;
+    bool centringFrame_ = false;
+    int centringMoves_ = 0;
 };

@@ -15,9 +15,13 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -40,6 +44,10 @@ class MainFormTest : public QObject {
         Form1->Memo1->setFocus(Qt::OtherFocusReason);
         QVERIFY(Form1->Memo1->hasFocus());
     }
+    static QWidget* informationWindow(const QString& item) {
+        return item == QLatin1String("N2") ? static_cast<QWidget*>(Form5) : static_cast<QWidget*>(Form6);
+    }
+    static bool onDesktop() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
   private slots:
     void initTestCase() {
@@ -69,6 +77,17 @@ class MainFormTest : public QObject {
         Form1->sHintTimer1Timer(Form1->sHintTimer1);
         Form1->sEdit1->setFocus(Qt::OtherFocusReason);
         QVERIFY(Form1->sEdit1->hasFocus());
+    }
+
+    // A first run opens at the designed client area below the menu bar, at the design place;
+    // the minimum size holds for the window with its frame and grows it only as far as needed.
+    void firstRunOpensAtTheDesignedClientSize() {
+        QTRY_VERIFY(!Form1->windowHandle()->frameMargins().isNull());
+        const QMargins frame = Form1->windowHandle()->frameMargins();
+        const QSize designed(422, 270 + Form1->menuBar()->height());
+        QTRY_COMPARE(Form1->size(), designed.expandedTo(QSize(430, 320).shrunkBy(frame)));
+        QTRY_COMPARE(Form1->frameGeometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(Form1->minimumSize(), QSize(430, 320).shrunkBy(frame));
     }
 
     void controlsCarryTheirNames() {
@@ -183,6 +202,55 @@ class MainFormTest : public QObject {
         QVERIFY(!Form1->sHintTimer1->isActive());
     }
 
+    // Text an input method commits is typed text: digits in it are refused with the hint.
+    void inputMethodTextIsFiltered_data() {
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("letters") << QStringLiteral("Кот") << QStringLiteral("кот") << false;
+        QTest::newRow("digit among letters") << QStringLiteral("к1о") << QStringLiteral("ко") << true;
+        QTest::newRow("digits only") << QStringLiteral("42") << QString() << true;
+    }
+    void inputMethodTextIsFiltered() {
+        QFETCH(QString, committed);
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(Form1->sEdit1, &event);
+        QTEST(Form1->sEdit1->text(), "word");
+        QTEST(Form1->sHintTimer1->isActive(), "hint");
+    }
+
+    // Neither typing nor the change handler's write-back wipes the field's undo history.
+    void undoWorksInTheWordField() {
+        type(QStringLiteral("кот"));
+        QVERIFY(Form1->sEdit1->isUndoAvailable());
+        QTest::keyClick(Form1->sEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(QStringLiteral("кот").startsWith(Form1->sEdit1->text()) &&
+                     Form1->sEdit1->text() != QStringLiteral("кот"),
+                 qPrintable(Form1->sEdit1->text()));
+        QTest::keyClick(Form1->sEdit1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
+    }
+
+    // A word of any length stays whole, however it arrives.
+    void wordFieldHasNoLengthLimit_data() {
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("written, as the settings restore it") << false;
+        QTest::newRow("pasted") << true;
+    }
+    void wordFieldHasNoLengthLimit() {
+        QFETCH(bool, pasted);
+        const QString word = QString(100000, QChar(u'я'));
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(word);
+            QTest::keyClick(Form1->sEdit1, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Form1->sEdit1->setText(word);
+        }
+        QCOMPARE(Form1->sEdit1->text().size(), word.size());
+        QCOMPARE(Form1->sEdit1->text(), word);
+    }
+
     void pastedDigitsAreAnalysed() {
         QGuiApplication::clipboard()->setText(QStringLiteral("ко1"));
         QTest::keyClick(Form1->sEdit1, Qt::Key_V, Qt::ControlModifier);
@@ -236,9 +304,10 @@ class MainFormTest : public QObject {
         QCOMPARE(Form1->sCheckBox1->geometry(), box.adjusted(0, 0, 100, 0));
 
         Form1->resize(100, 100);
-        QCOMPARE(Form1->size(), QSize(430, 320));
+        QTRY_COMPARE(Form1->frameGeometry().size(), QSize(430, 320));
         QCOMPARE(Form1->sGroupBox1->x(), 15);
         Form1->resize(before);
+        QTRY_COMPARE(Form1->size(), before);
     }
 
     void clicksSelectTheWordOnlyTheFirstTime() {
@@ -350,6 +419,56 @@ class MainFormTest : public QObject {
 
         window->close();
         QTRY_VERIFY(Form1->isEnabled());
+    }
+
+    // The word field gets the focus back when the information window goes, as if its window had
+    // only been inactive: no enter or exit handler runs, so the listing stays and the next click
+    // does not select the word again.
+    void focusComesBackAfterAnInformationWindow_data() { informationCommandsDisableTheWindow_data(); }
+    void focusComesBackAfterAnInformationWindow() {
+        QFETCH(QString, item);
+        type(QStringLiteral("кот"));
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        focusResultArea();
+        QTest::mouseClick(Form1->sEdit1, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(Form1->sEdit1->selectedText(), QStringLiteral("кот")); // the first click selects
+        Form1->N01->trigger();
+        QWidget* window = informationWindow(item);
+        Form1->findChild<QAction*>(item)->trigger();
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+
+        window->close();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        QTRY_COMPARE(QApplication::focusWidget(), Form1->sEdit1);
+        QCOMPARE(Form1->Memo1->text(), rusListing);
+        QTest::mouseClick(Form1->sEdit1, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!Form1->sEdit1->hasSelectedText());
+    }
+
+    // The window manager's close request (the title bar's button, Alt+F4) is input too: the
+    // window out of use refuses it, and the program goes on.
+    void closeRequestWhileOutOfUseIsRefused_data() { informationCommandsDisableTheWindow_data(); }
+    void closeRequestWhileOutOfUseIsRefused() {
+        if (!onDesktop())
+            QSKIP("needs a window manager");
+        QFETCH(QString, item);
+        QWidget* window = informationWindow(item);
+        Form1->findChild<QAction*>(item)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Requests reach the program in the order they were sent.
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
+                                                              QString::number(Form1->winId())}),
+                 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
+                                                              QString::number(window->winId())}),
+                 0);
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(Form1->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!Application::terminated());
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
     }
 };
 

@@ -15,9 +15,12 @@
 
 // Points the user's configuration folder at a temporary folder and gives the offscreen platform
 // two screens: the primary one at 0,0 and another to its left (the offscreen platform takes the
-// first by name as primary). Both must happen before the application object exists.
+// first by name as primary). Both must happen before the application object exists. On a real
+// desktop (QT_QPA_PLATFORM=xcb) the desktop's own screen stays.
 inline bool prepareEnvironment(const QTemporaryDir& configFolder) {
     qputenv("XDG_CONFIG_HOME", configFolder.path().toUtf8());
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb")
+        return true;
     const QString screens = configFolder.filePath(QStringLiteral("screens.json"));
     QFile file(screens);
     if (!file.open(QIODevice::WriteOnly))

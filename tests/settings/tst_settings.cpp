@@ -35,7 +35,7 @@ public:
         skins = named(new SkinManager(this), "sSkinManager1");
         allOnTop = named(new QAction(this), "AllOnTop");
         allOnTop->setCheckable(true);
-        setMinimumSize(430, 320);
+        OuterBounds::setMinimumSize(this, QSize(430, 320));
         resize(430, 320);
         connect(word, &QLineEdit::textChanged, this, [this] { handlerRuns.append(QStringLiteral("word: ") + state()); });
         connect(pieces, &QCheckBox::toggled, this, [this] { handlerRuns.append(QStringLiteral("box: ") + state()); });
@@ -359,7 +359,7 @@ private slots:
         Settings settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\"));
         settings.Load();
         window.showAndWait();
-        QCOMPARE(window.size(), QSize(430, 320));
+        QCOMPARE(window.frameGeometry().size(), QSize(430, 320));
     }
 
     // Kinds the store does not handle are reported once per entry and skipped; the rest goes on.

@@ -37,6 +37,8 @@ private:
     QString previous_;
 };
 
+bool onDesktop() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 // One start of the program up to normal use: creation (which loads the settings), then showing.
 void start(TForm1& form) {
     Application::setMainForm(&form);
@@ -76,22 +78,25 @@ private slots:
             form.sCheckBox1->setChecked(true);
             form.sSkinManager1->setSkinName(wood);
             form.AllOnTop->trigger();
+            QTRY_VERIFY(!form.windowHandle()->frameMargins().isNull());
             const QMargins frame = form.windowHandle()->frameMargins();
-            form.move(-700, 40);
+            // On the screen to the left where there is one.
+            const QPoint place = onDesktop() ? QPoint(137, 91) : QPoint(-700, 40);
+            form.move(place);
             form.resize(QSize(520, 410).shrunkBy(frame));
+            QTRY_COMPARE(form.frameGeometry(), QRect(place, QSize(520, 410)));
             bounds = form.frameGeometry();
-            QCOMPARE(bounds, QRect(-700, 40, 520, 410));
             QCOMPARE(stateOf(form), QStringLiteral("house tab 2 box 1 skin Wood (внутренний) mark 1 style 3"));
             QVERIFY(form.close());
             firstClose = readSettingsFile();
         }
         QCOMPARE(storedValue(QStringLiteral("sEdit1")), RegistryValue::fromString(QStringLiteral("house")));
-        QCOMPARE(storedValue(QStringLiteral("Form1-Left")), RegistryValue::fromDword(static_cast<quint32>(-700)));
+        QCOMPARE(storedValue(QStringLiteral("Form1-Left")), RegistryValue::fromDword(static_cast<quint32>(bounds.left())));
 
         TForm1 form;
         start(form);
         QCOMPARE(stateOf(form), QStringLiteral("house tab 2 box 1 skin Wood (внутренний) mark 1 style 3"));
-        QCOMPARE(form.frameGeometry(), bounds);
+        QTRY_COMPARE(form.frameGeometry(), bounds);
         QVERIFY(form.close());
         QCOMPARE(readSettingsFile(), firstClose);
     }
@@ -107,6 +112,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RegistryError, form.FormCreate());
         QCOMPARE(stateOf(form), QStringLiteral(" tab 0 box 0 skin Calcium (внутренний) mark 0 style 0"));
         form.show();
+        // The design place too, not wherever the window manager puts a window nobody placed.
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.windowHandle()->frameMargins().isNull());
+        QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(0, 0));
         QVERIFY(form.close());
         QCOMPARE(storedValue(QStringLiteral("sPageControl1")), RegistryValue::fromDword(0));
         QCOMPARE(storedValue(QStringLiteral("AllOnTop")), RegistryValue::fromDword(0));

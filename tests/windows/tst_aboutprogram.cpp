@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCursor>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -24,6 +25,7 @@ private slots:
     void scrollPositions();
     void pointerOverMemoPausesScrolling_data();
     void pointerOverMemoPausesScrolling();
+    void textStopsUnderARestingPointer();
 
 private:
     TForm5* about = nullptr;
@@ -142,6 +144,25 @@ void AboutProgramTest::pointerOverMemoPausesScrolling() {
     QVERIFY(about->Timer1->isActive());
     if (paused)
         QCOMPARE(about->sMemo1->y(), top);
+}
+
+// The text that scrolls under a pointer that does not move stops there, and goes on once the
+// pointer moves off it.
+void AboutProgramTest::textStopsUnderARestingPointer() {
+    about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    about->Timer1->start();
+    const QPoint abovetheText(200, TForm5::startTop - 8);
+    QCursor::setPos(about->mapToGlobal(abovetheText));
+    QVERIFY(about->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!about->Timer1->isActive(), 5000);
+    QVERIFY(about->sMemo1->geometry().contains(abovetheText));
+    const int top = about->sMemo1->y();
+    QTest::qWait(250);
+    QCOMPARE(about->sMemo1->y(), top);
+
+    QCursor::setPos(about->mapToGlobal(QPoint(4, 100)));
+    QTRY_VERIFY(about->Timer1->isActive());
 }
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include "Unit6.h"
 
 #include <QScreen>
+#include <QWindow>
 #include <QTest>
 
 // What both information windows do the same way: frame, first placement, and the main window
@@ -34,6 +35,7 @@ void InformationWindowsTest::initTestCase() {
     mainForm.setWindowTitle(QStringLiteral("main"));
     mainForm.setGeometry(40, 40, 300, 200);
     mainForm.show();
+    mainForm.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&mainForm));
     about = new TForm5;
     authors = new TForm6;
@@ -96,14 +98,22 @@ void InformationWindowsTest::centredFirstThenWhereLeft() {
     QWidget* shown = window(which);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
+    // The whole window, frame included, once the window manager has framed it.
+    QTRY_VERIFY(!shown->windowHandle()->frameMargins().isNull());
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    QVERIFY((shown->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+    QTRY_VERIFY2((shown->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                .arg(shown->frameGeometry().x())
+                                .arg(shown->frameGeometry().y())
+                                .arg(shown->frameGeometry().width())
+                                .arg(shown->frameGeometry().height())));
 
     const QPoint movedTo(shown->x() + 37, shown->y() - 21);
     shown->move(movedTo);
+    QTRY_COMPARE(shown->pos(), movedTo);
     shown->close();
     shown->show();
-    QCOMPARE(shown->pos(), movedTo);
+    QTRY_COMPARE(shown->pos(), movedTo);
 }
 
 int main(int argc, char** argv) {

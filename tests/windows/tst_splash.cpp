@@ -3,6 +3,8 @@
 #include "PictureBox.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <cmath>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
     void clickCloses_data();
     void clickCloses();
     void laterShowStartsAgainFromOne();
+    void fadeReachesTheScreen();
     // Last: once the program is ending it stays so.
     void programEndingClosesWithCancel();
 
@@ -161,6 +164,70 @@ void SplashTest::programEndingClosesWithCancel() {
     QVERIFY(!shown);
     QVERIFY(!splash->Timer1->isActive());
     QVERIFY(!splash->Timer2->isActive());
+}
+
+namespace {
+// The splash's opacity as the X server holds it, 0 to 255, asked by another client so that
+// nothing of ours is sent on the way; polled until it is `wanted`, for a while.
+int serverOpacity(WId window, int wanted) {
+    int seen = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (seen != wanted && clock.elapsed() < 1000) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                              QStringLiteral("_NET_WM_WINDOW_OPACITY")});
+        xprop.waitForFinished();
+        const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+        bool ok = false;
+        const quint64 value = out.section(QLatin1Char('='), 1).trimmed().toULongLong(&ok);
+        seen = ok ? int(std::lround(double(value) * 255 / 0xffffffffu)) : -1;
+    }
+    return seen;
+}
+
+// How far, on average per colour channel, the screen within `area` is from `picture`.
+double screenDifference(const QRect& area, const QImage& picture) {
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                            QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
+                                                .arg(area.x()).arg(area.y()),
+                                            QStringLiteral("png:-")});
+    import.waitForFinished();
+    const QImage screen = QImage::fromData(import.readAllStandardOutput()).convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != picture.size())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < screen.height(); y += 4)
+        for (int x = 0; x < screen.width(); x += 4) {
+            const QRgb a = screen.pixel(x, y), b = picture.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / (3.0 * ((screen.width() + 3) / 4) * ((screen.height() + 3) / 4));
+}
+} // namespace
+
+// Where windows are blended, every step of the fade reaches the window system, and in the hold
+// the screen shows the picture at full strength.
+void SplashTest::fadeReachesTheScreen() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    const QImage picture = splash->Image1->picture().toImage().convertToFormat(QImage::Format_RGB32);
+    QList<int> reached;
+    double holdDifference = 255;
+    // Runs after the window's own tick handler: the opacity has just been set.
+    connect(splash->Timer1, &QTimer::timeout, splash, [&] {
+        reached.append(serverOpacity(splash->winId(), splash->AlphaBlendValue()));
+        if (!splash->Timer2->isActive())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while ((holdDifference = screenDifference(splash->geometry(), picture)) > 4 && clock.elapsed() < 3000) {
+        }
+    });
+    QCOMPARE(splash->ShowModal(), 1);
+    QCOMPARE(reached, fadeSteps);
+    QVERIFY2(holdDifference <= 4, qPrintable(QString::number(holdDifference)));
 }
 
 int main(int argc, char** argv) {
