@@ -535,7 +535,8 @@ void DictionaryTest::listAllCallsClearThenOneAdd() {
 
 void DictionaryTest::windows1251Tables() {
     QStringDecoder decoder("windows-1251");
-    QVERIFY(decoder.isValid());
+    if (!decoder.isValid())
+        QSKIP("this Qt has no windows-1251 converter to compare with (no ICU)");
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<std::uint8_t>(byte);
         if (byte != 0x98) {
