@@ -11,6 +11,7 @@ packages=(
   time
   xvfb openbox xcompmgr x11-utils xdotool wmctrl xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi
+  g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
 )
 
 missing=()
