@@ -24,6 +24,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     flock 9
     if [ ! -f "$WINEPREFIX/.vyaz-ready" ]; then
       wineboot --init >/dev/null 2>&1
+      # A crashing test fails; no dialog waits for a click on the test's display.
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
       wineserver --wait
       touch "$WINEPREFIX/.vyaz-ready"
     fi
