@@ -8,9 +8,14 @@ cd "$root"
 jobs="$(nproc)"
 [ "$jobs" -gt 2 ] && jobs=2 # Wine programs are heavy; more at once only slows the machine
 
-export WINEPREFIX="$root/build-windows/wineprefix"
+# The tests' Wine prefixes (cmake/wine-run.sh makes them on first use): one for the offscreen
+# tests, one for those on an X desktop.
+prefixes=("$root/build-windows/wineprefix" "$root/build-windows/wineprefix-desktop")
 export WINEDEBUG=-all
-stop_wine() { wineserver -k 2>/dev/null || true; }
+stop_wine() {
+  local prefix
+  for prefix in "${prefixes[@]}"; do WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; done
+}
 trap stop_wine EXIT
 trap 'exit 130' INT TERM
 
@@ -20,7 +25,7 @@ cmake --build build-windows -j "$jobs"
 
 echo "== Windows: every test under Wine"
 stop_wine
-rm -rf "$WINEPREFIX"
+rm -rf "${prefixes[@]}"
 ctest --test-dir build-windows --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 
 echo "== Windows: package, installed and started under Wine"
