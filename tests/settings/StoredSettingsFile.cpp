@@ -8,10 +8,14 @@
 #include <QFileInfo>
 
 namespace {
-QString folder() { return QFileInfo(RegFileRegistry::defaultFilePath()).path(); }
+QString folder() {
+    return QFileInfo(RegFileRegistry::defaultFilePath()).path();
+}
 } // namespace
 
-bool StoredSettings::isAFile() { return true; }
+bool StoredSettings::isAFile() {
+    return true;
+}
 
 void StoredSettings::remove() {
     QDir(folder()).removeRecursively();

@@ -24,7 +24,9 @@ bool runReg(const QStringList& arguments) {
 }
 } // namespace
 
-bool StoredSettings::isAFile() { return false; }
+bool StoredSettings::isAFile() {
+    return false;
+}
 
 void StoredSettings::remove() {
     RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t*>(keyPath.utf16()));
@@ -63,7 +65,8 @@ QByteArray StoredSettings::exported() {
     for (const QStringList& value : values)
         sorted += value;
     sorted += tail;
-    return QByteArray("\xff\xfe") + QStringEncoder(QStringEncoder::Utf16LE)(sorted.join(QStringLiteral("\r\n")));
+    return QByteArray("\xff\xfe") +
+           QStringEncoder(QStringEncoder::Utf16LE)(sorted.join(QStringLiteral("\r\n")));
 }
 
 bool StoredSettings::import(const QByteArray& exportedBytes) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <commctrl.h>
 
 namespace {
@@ -21,12 +22,14 @@ HWND nativeHandle(QWidget* window) {
     return window->windowHandle() ? reinterpret_cast<HWND>(window->winId()) : nullptr;
 }
 
-const wchar_t* wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
+const wchar_t* wide(const QString& text) {
+    return reinterpret_cast<const wchar_t*>(text.utf16());
+}
 
 // Mirrors one QMenu as a submenu of a window's system menu. The window's own procedure is
 // subclassed: the system sends the menu's commands straight to it, past Qt's event filters.
 class SystemMenuHook : public QObject {
-public:
+  public:
     SystemMenuHook(QWidget* window, QMenu* menu) : QObject(window), window_(window), menu_(menu) {
         window->installEventFilter(this);
         install();
@@ -42,7 +45,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static constexpr UINT_PTR kSubclassId = 0x565A4E; // any number unique to this hook
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which they build on.
 #include <psapi.h>
 #include <shellapi.h>
 
@@ -32,7 +33,9 @@ QStringList programArguments(int argc, char* argv[]) {
 namespace {
 UINT consoleCodePageAtStart = 0;
 
-void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageAtStart); }
+void restoreConsoleCodePage() {
+    SetConsoleOutputCP(consoleCodePageAtStart);
+}
 
 bool isConsole(int descriptor) {
     DWORD mode = 0;

@@ -29,8 +29,8 @@ RegRun reg(QStringList arguments) {
 
 // reg add KEY /v NAME /t TYPE /d DATA /f
 bool regAdd(const QString& name, const QString& type, const QString& data) {
-    return reg({QStringLiteral("add"), QStringLiteral("/v"), name, QStringLiteral("/t"), type, QStringLiteral("/d"), data,
-                QStringLiteral("/f")})
+    return reg({QStringLiteral("add"), QStringLiteral("/v"), name, QStringLiteral("/t"), type,
+                QStringLiteral("/d"), data, QStringLiteral("/f")})
                .exitCode == 0;
 }
 } // namespace
@@ -38,7 +38,7 @@ bool regAdd(const QString& name, const QString& type, const QString& data) {
 class WindowsRegistryTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { reg({QStringLiteral("delete"), QStringLiteral("/f")}); }
     void cleanupTestCase() { init(); }
 
@@ -48,11 +48,12 @@ private slots:
         QTest::addColumn<QString>("shown"); // type and data as reg query prints them
         QTest::newRow("zero") << "AllOnTop" << QVariant(0) << "REG_DWORD    0x0";
         QTest::newRow("style") << "Form1-FormStyle" << QVariant(3) << "REG_DWORD    0x3";
-        QTest::newRow("negative, two's complement") << "Form1-Left" << QVariant(-700) << "REG_DWORD    0xfffffd44";
+        QTest::newRow("negative, two's complement")
+            << "Form1-Left" << QVariant(-700) << "REG_DWORD    0xfffffd44";
         QTest::newRow("word") << "sEdit1" << QVariant(QStringLiteral("house")) << "REG_SZ    house";
         QTest::newRow("empty word") << "sEdit1" << QVariant(QString()) << "REG_SZ    \r";
-        QTest::newRow("skin with spaces") << "sSkinManager1" << QVariant(QStringLiteral("Air (x)"))
-                                          << "REG_SZ    Air (x)";
+        QTest::newRow("skin with spaces")
+            << "sSkinManager1" << QVariant(QStringLiteral("Air (x)")) << "REG_SZ    Air (x)";
     }
     void writtenValuesShowInReg() {
         QFETCH(QString, name);
@@ -76,11 +77,15 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("dword") << "REG_DWORD" << "430" << QVariant(430);
-        QTest::newRow("dword above 2^31 reads negative") << "REG_DWORD" << "4294967196" << QVariant(-100);
-        QTest::newRow("Cyrillic word") << "REG_SZ" << QStringLiteral("слово") << QVariant(QStringLiteral("слово"));
+        QTest::newRow("dword") << "REG_DWORD"
+                               << "430" << QVariant(430);
+        QTest::newRow("dword above 2^31 reads negative") << "REG_DWORD"
+                                                         << "4294967196" << QVariant(-100);
+        QTest::newRow("Cyrillic word")
+            << "REG_SZ" << QStringLiteral("слово") << QVariant(QStringLiteral("слово"));
         QTest::newRow("expandable string is not expanded")
-            << "REG_EXPAND_SZ" << "%WINDIR%\\x" << QVariant(QStringLiteral("%WINDIR%\\x"));
+            << "REG_EXPAND_SZ"
+            << "%WINDIR%\\x" << QVariant(QStringLiteral("%WINDIR%\\x"));
     }
     void valuesAddedWithRegAreRead() {
         QFETCH(QString, type);
@@ -101,13 +106,20 @@ private slots:
         QTest::addColumn<QString>("data");
         QTest::addColumn<bool>("asInteger");
         QTest::addColumn<QString>("message");
-        QTest::newRow("long string for an integer") << "REG_SZ" << "12" << true << "Failed to get data for 'v'";
-        QTest::newRow("one-letter string for an integer") << "REG_SZ" << "1" << true << "Invalid data type for 'v'";
-        QTest::newRow("eight-byte number for an integer") << "REG_QWORD" << "1" << true << "Failed to get data for 'v'";
-        QTest::newRow("binary for an integer") << "REG_BINARY" << "01020304" << true << "Invalid data type for 'v'";
-        QTest::newRow("dword for a string") << "REG_DWORD" << "1" << false << "Invalid data type for 'v'";
-        QTest::newRow("binary for a string") << "REG_BINARY" << "41" << false << "Invalid data type for 'v'";
-        QTest::newRow("string list for a string") << "REG_MULTI_SZ" << "a" << false << "Invalid data type for 'v'";
+        QTest::newRow("long string for an integer") << "REG_SZ"
+                                                    << "12" << true << "Failed to get data for 'v'";
+        QTest::newRow("one-letter string for an integer") << "REG_SZ"
+                                                          << "1" << true << "Invalid data type for 'v'";
+        QTest::newRow("eight-byte number for an integer") << "REG_QWORD"
+                                                          << "1" << true << "Failed to get data for 'v'";
+        QTest::newRow("binary for an integer") << "REG_BINARY"
+                                               << "01020304" << true << "Invalid data type for 'v'";
+        QTest::newRow("dword for a string") << "REG_DWORD"
+                                            << "1" << false << "Invalid data type for 'v'";
+        QTest::newRow("binary for a string") << "REG_BINARY"
+                                             << "41" << false << "Invalid data type for 'v'";
+        QTest::newRow("string list for a string") << "REG_MULTI_SZ"
+                                                  << "a" << false << "Invalid data type for 'v'";
     }
     void wrongTypesFail() {
         QFETCH(QString, type);

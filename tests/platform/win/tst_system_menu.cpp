@@ -26,7 +26,9 @@ MENUITEMINFOW itemInfo(HMENU menu, int position) {
     return info;
 }
 
-HWND handleOf(QWidget& window) { return reinterpret_cast<HWND>(window.winId()); }
+HWND handleOf(QWidget& window) {
+    return reinterpret_cast<HWND>(window.winId());
+}
 
 // The submenu's items as the user sees them once it opens: name, and "*" for the checked one.
 QStringList openedSkinMenu(HWND window, HMENU popup) {
@@ -45,7 +47,7 @@ QStringList openedSkinMenu(HWND window, HMENU popup) {
 class SystemMenuTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void skinChoiceHeadsTheSystemMenu() {
         QWidget window;
         SkinManager skins(&window);
@@ -87,7 +89,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const HWND handle = handleOf(window);
-        const auto topmost = [handle] { return (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+        const auto topmost = [handle] {
+            return (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        };
         QVERIFY(!topmost());
         setStaysOnTop(&window, true);
         QTRY_VERIFY(topmost());
