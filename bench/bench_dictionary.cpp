@@ -5,6 +5,7 @@
 // process's peak memory.
 #include "Dictionary.h"
 #include "DictionaryGenerator.h"
+#include "ProcessIO.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,15 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 class CountingLineList final : public LineList {
   public:
@@ -74,7 +68,7 @@ void Load(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * QFile(file).size());
     state.counters["entries"] = static_cast<double>(entries);
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = peakMemoryMegabytes();
 }
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 
@@ -130,7 +124,7 @@ int loadOnce(const char* file) {
     Dictionary dictionary;
     dictionary.Load(QString::fromLocal8Bit(file));
     std::printf("load %.1f ms, %zu entries, peak memory %.1f MB\n",
-                static_cast<double>(timer.nsecsElapsed()) / 1e6, dictionary.words.size(), peakMegabytes());
+                static_cast<double>(timer.nsecsElapsed()) / 1e6, dictionary.words.size(), peakMemoryMegabytes());
     return 0;
 }
 

@@ -13,6 +13,7 @@ packages=(
   dbus-daemon at-spi2-core python3-pyatspi
   qt6-translations-l10n
   desktop-file-utils appstream man-db lintian dpkg-dev file
+  g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
 )
 
 missing=()

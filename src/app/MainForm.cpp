@@ -11,6 +11,7 @@
 #include "HintManager.h"
 #include "LowerCase.h"
 #include "OuterBounds.h"
+#include "NativeWindow.h"
 #include "ResultView.h"
 #include "SkinManager.h"
 #include "Unit6.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -146,10 +148,13 @@ void TForm1::createMenus() {
     ggg1 = named(menuBar()->addMenu(QStringLiteral("&Окно")), "ggg1");
     AllOnTop = named(ggg1->addAction(QStringLiteral("&Поверх всех окон")), "AllOnTop");
     AllOnTop->setCheckable(true);
-    // The skin choice: the old program had it in the title-bar menu, which X11 and Wayland do
-    // not give a program, so it closes the window menu.
-    ggg1->addSeparator();
-    SkinMenu = named(ggg1->addMenu(QStringLiteral("&Доступные скины")), "SkinMenu");
+    // The skin choice lives in the title-bar menu; X11 and Wayland give a program none, so there
+    // it closes the window menu.
+    SkinMenu = named(new QMenu(QStringLiteral("&Доступные скины"), this), "SkinMenu");
+    if (!placeInSystemMenu(this, SkinMenu)) {
+        ggg1->addSeparator();
+        ggg1->addMenu(SkinMenu);
+    }
 
     u1 = named(menuBar()->addMenu(QStringLiteral("&Помощь")), "u1");
     N2 = named(u1->addAction(QStringLiteral("&О программе")), "N2");

@@ -1,5 +1,7 @@
 #include "WindowStacking.h"
 
+#include "NativeWindow.h"
+
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +14,7 @@ void setStaysOnTop(QWidget* window, bool on) {
         // The widget only records the flags; the native window gets the new hint in place.
         window->overrideWindowFlags(flags);
         handle->setFlags(flags);
+        setNativeStaysOnTop(window, on);
         return;
     }
     window->setWindowFlags(flags);

@@ -5,6 +5,7 @@
 #include "MainForm.h"
 #include "RegFileRegistry.h"
 #include "ResultView.h"
+#include "StoredSettings.h"
 #include "WindowSet.h"
 #include "WordEdit.h"
 
@@ -18,10 +19,7 @@ const QString notADictionary =
     QStringLiteral("Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
 
 QString savedSettings() {
-    QFile file(RegFileRegistry::defaultFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = StoredSettings::exported();
     // .reg files are UTF-16 with a byte order mark or plain 8-bit text.
     if (bytes.startsWith("\xff\xfe"))
         return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
@@ -52,6 +50,8 @@ class StartupTest : public QObject {
 
     // A user must always be able to quit: a failing save is reported and the program ends.
     void failingSaveStillEndsTheProgram() {
+        if (!StoredSettings::isAFile())
+            QSKIP("no file here to block");
         DictionaryFolder folder({QStringLiteral("valid/charrus.vzn"), QStringLiteral("valid/chareng.vzn"),
                                  QStringLiteral("valid/charroot.vzn")});
         const QString settingsFile = RegFileRegistry::defaultFilePath();
@@ -87,7 +87,7 @@ class StartupTest : public QObject {
     void brokenDictionaryEndsTheProgram() {
         QFETCH(QStringList, fixtures);
         QFETCH(QList<bool>, loaded);
-        QFile::remove(RegFileRegistry::defaultFilePath());
+        StoredSettings::remove();
         DictionaryFolder folder(fixtures);
         ModalAnswerer answerer;
         WindowSet windows;

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ReferenceDictionary.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
 
 // The bytes of a dictionary file in each encoding the loader reads, for tests to write.
 
-// windows-1251; what the code page cannot hold becomes "?".
+// windows-1251; what the code page cannot hold becomes "?". Qt's converter where Qt has the code
+// page (through ICU); a Qt without ICU, as on Windows, has only Unicode ones.
 inline QByteArray windows1251File(const QString& text) {
     QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
+    return encoder.isValid() ? encoder.encode(text) : ReferenceDictionary::encodeWindows1251(text);
 }
 
 // UTF-8 after its byte-order mark.

@@ -44,6 +44,23 @@ QString decodeUtf16(const QByteArray& bytes, bool bigEndian) {
 
 } // namespace
 
+QByteArray ReferenceDictionary::encodeWindows1251(const QString& text) {
+    QByteArray bytes;
+    for (const QChar unit : text) {
+        char byte = '?';
+        if (unit.unicode() < 0x80) {
+            byte = static_cast<char>(unit.unicode());
+        } else if (unit.unicode() != 0x98) {
+            for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+                if (kHighHalf[i] == unit.unicode())
+                    byte = static_cast<char>(0x80 + i);
+            }
+        }
+        bytes.append(byte);
+    }
+    return bytes;
+}
+
 QString ReferenceDictionary::decode(const QByteArray& bytes) {
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {

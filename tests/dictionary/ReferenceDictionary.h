@@ -25,6 +25,8 @@ struct ReferenceDictionary {
 
     // Steps of the load, open for tests of their own.
     static QString decode(const QByteArray& bytes);
+    // windows-1251 bytes of a text; what the code page cannot hold becomes "?".
+    static QByteArray encodeWindows1251(const QString& text);
     static QStringList lines(const QString& text);
     static std::optional<std::int32_t> parseVersion(const QString& line);
     static QStringList splitItems(const QString& text, QChar separator);

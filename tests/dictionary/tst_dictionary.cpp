@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -322,17 +321,15 @@ void DictionaryTest::directoryIsNoFile() {
 }
 
 void DictionaryTest::unreadableFile() {
-    // A file that exists but cannot be read is not a dictionary error. Without root, a file
-    // without read permission; with it (as CI runs), /proc/self/mem, which exists and fails
-    // to read at its start.
-    QString path;
-    if (geteuid() != 0) {
-        path = write(vzn({";a;b"}));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    } else if (QFile::exists(QStringLiteral("/proc/self/mem"))) {
+    // A file that exists but cannot be read is not a dictionary error. A file without read
+    // permission where that stops reading; where it does not (root, as CI runs, or a system
+    // without such a permission), /proc/self/mem, which exists and fails to read at its start.
+    QString path = write(vzn({";a;b"}));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    if (QFile probe(path); probe.open(QIODevice::ReadOnly)) {
+        if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+            QSKIP("no unreadable file can be made here");
         path = QStringLiteral("/proc/self/mem");
-    } else {
-        QSKIP("no unreadable file can be made here");
     }
     Dictionary dictionary;
     try {
@@ -538,7 +535,8 @@ void DictionaryTest::listAllCallsClearThenOneAdd() {
 
 void DictionaryTest::windows1251Tables() {
     QStringDecoder decoder("windows-1251");
-    QVERIFY(decoder.isValid());
+    if (!decoder.isValid())
+        QSKIP("this Qt has no windows-1251 converter to compare with (no ICU)");
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<std::uint8_t>(byte);
         if (byte != 0x98) {

@@ -19,6 +19,8 @@
 #include <QSizeGrip>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTest>
 #include <QTextEdit>
 
@@ -118,7 +120,11 @@ void TestSkins::initTestCase() {
     QCOMPARE(SkinManager::internalSkinNames().size(), 8);
     QVERIFY2(parseWarnings.isEmpty(), qPrintable(parseWarnings.join(QLatin1Char('\n'))));
     folder_ = SkinManager::userSkinFolder();
-    QVERIFY(folder_.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    // Never the user's own skins: the temporary configuration folder, or where that variable
+    // means nothing (Windows) Qt's folder for tests.
+    QVERIFY2(folder_.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")) || folder_.contains(QStringLiteral("/qttest/")),
+             qPrintable(folder_));
+    QDir(folder_).removeRecursively();
     QVERIFY(QDir().mkpath(folder_));
     writeFile(folder_ + QStringLiteral("/aqua.qss"), "QLineEdit { background-color: #00ffff; }\n");
     writeFile(folder_ + QStringLiteral("/Мой скин.qss"), "QMenu { color: #123456; }\n");
@@ -336,6 +342,8 @@ int main(int argc, char** argv) {
     // anything asks for it.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    if (QSysInfo::kernelType() == u"winnt")
+        QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     TestSkins test;
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "RegFile.h"
 #include "RegFileRegistry.h"
+#include "StoredSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,14 +29,15 @@ inline bool prepareEnvironment(const QTemporaryDir& configFolder) {
     file.write(R"({"screens": [
         {"name": "1-primary", "x": 0, "y": 0, "width": 1280, "height": 1024},
         {"name": "2-left", "x": -1280, "y": 0, "width": 1280, "height": 1024}]})");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toUtf8());
+    // Relative: the platform's arguments are split at every colon, a drive letter's too.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QDir::current().relativeFilePath(screens).toUtf8());
     return true;
 }
 
 // Runs one test class inside the program's application object, in that environment.
 #define VYAZ_SETTINGS_TEST_MAIN(TestClass)                                                     \
     int main(int argc, char** argv) {                                                          \
-        QTemporaryDir configFolder;                                                            \
+        QTemporaryDir configFolder(QStringLiteral("config-XXXXXX"));                           \
         if (!prepareEnvironment(configFolder))                                                 \
             return 1;                                                                          \
         Application application(argc, argv);                                                   \
@@ -43,27 +45,17 @@ inline bool prepareEnvironment(const QTemporaryDir& configFolder) {
         return QTest::qExec(&test, argc, argv);                                                \
     }
 
-// The settings file of the current user.
+// The settings file of the current user, where the settings are a file (StoredSettings::isAFile).
 inline QString settingsFile() { return RegFileRegistry::defaultFilePath(); }
 
 inline QString settingsFolder() { return QFileInfo(settingsFile()).path(); }
 
-// Removes the settings folder (or whatever stands in its place).
-inline void removeSettings() {
-    QDir(settingsFolder()).removeRecursively();
-    QFile::remove(settingsFolder());
-}
+inline void removeSettings() { StoredSettings::remove(); }
 
-inline QByteArray readSettingsFile() {
-    QFile file(settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+// The stored key as a registry editor exports it.
+inline QByteArray readSettingsFile() { return StoredSettings::exported(); }
 
-inline bool writeSettingsFile(const QByteArray& bytes) {
-    QDir().mkpath(settingsFolder());
-    QFile file(settingsFile());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+inline bool writeSettingsFile(const QByteArray& bytes) { return StoredSettings::import(bytes); }
 
 // The key as a registry editor exports it, from value lines: UTF-16LE, byte-order mark, CR LF.
 inline QByteArray exportedKey(const QStringList& valueLines, const QString& more = QString()) {
@@ -74,12 +66,7 @@ inline QByteArray exportedKey(const QStringList& valueLines, const QString& more
     return QByteArray("\xff\xfe") + QStringEncoder(QStringEncoder::Utf16LE)(text);
 }
 
-inline std::optional<RegistryValue> storedValue(const QString& name) {
-    const auto file = RegFile::parse(readSettingsFile());
-    if (!file)
-        return std::nullopt;
-    return file->value(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0"), name);
-}
+inline std::optional<RegistryValue> storedValue(const QString& name) { return StoredSettings::value(name); }
 
 // Confirms the modal message boxes that open while it lives and records their texts.
 class MessageRecorder : public QObject {

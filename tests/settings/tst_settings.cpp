@@ -132,7 +132,10 @@ private slots:
         QCOMPARE(window.state(), designState);
         QCOMPARE(window.handlerRuns, QStringList());
         QCOMPARE(OuterBounds::of(&window), QRect(0, 0, 430, 320));
-        QVERIFY(!QFile::exists(settingsFile()));
+        // Loading stores nothing.
+        if (StoredSettings::isAFile())
+            QVERIFY(!QFile::exists(settingsFile()));
+        QVERIFY(!storedValue(QStringLiteral("sSkinManager1")));
 
         settings.Save();
         QCOMPARE(readSettingsFile(),
@@ -395,6 +398,8 @@ private slots:
         QTest::newRow("UTF-8, LF") << false;
     }
     void exportedFiles() {
+        if (!StoredSettings::isAFile())
+            QSKIP("other keys of the file: the registry keeps them itself");
         QFETCH(bool, utf16);
         const QString foreign = QStringLiteral("[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0\\Later]\n"
                                                "\"Note\"=\"kept\"\n\n");
@@ -418,6 +423,8 @@ private slots:
     }
 
     void unreadableFile() {
+        if (!StoredSettings::isAFile())
+            QSKIP("the registry has no file to be unreadable");
         QVERIFY(writeSettingsFile("not a registry file"));
         StandInWindow window;
         Settings settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\"));
@@ -432,6 +439,8 @@ private slots:
 
     // A file where the settings folder belongs: reading finds nothing, writing fails at once.
     void unwritableFolder() {
+        if (!StoredSettings::isAFile())
+            QSKIP("no file here to block");
         QFile blocker(settingsFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

@@ -123,6 +123,8 @@ private slots:
 
     // Settings that cannot be written are reported, and the program still ends.
     void unwritableFolderStillCloses() {
+        if (!StoredSettings::isAFile())
+            QSKIP("no file here to block");
         DictionaryFolder dictionaries;
         QFile blocker(settingsFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));

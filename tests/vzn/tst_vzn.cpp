@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -359,12 +360,11 @@ void TestVzn::unreadableFile()
     QFETCH(QByteArray, out);
     if (file == u"locked.vzn") {
         const QString path = QDir(dir_.path()).filePath(file);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        // Root reads any file; Windows has no permission that stops reading.
         QFile probe(path);
-        const bool readable = probe.open(QIODevice::ReadOnly);
-        if (readable)
+        if (!QFile::setPermissions(path, QFileDevice::Permissions()) || probe.open(QIODevice::ReadOnly))
             QSKIP("running with rights that read any file");
-    } else if (!QFile::exists(file)) {
+    } else if (QSysInfo::kernelType() != u"linux" || !QFile::exists(file)) {
         QSKIP("no such file here");
     }
 
@@ -387,7 +387,8 @@ void TestVzn::unwritableOutput()
 
 void TestVzn::bundledDictionaries()
 {
-    const QDir data(QStringLiteral(VZN_DATA_DIR));
+    // With its drive where paths have one: vzn runs in another folder.
+    const QDir data(QDir(QStringLiteral(VZN_DATA_DIR)).canonicalPath());
     const QStringList names{"charrus.vzn", "chareng.vzn", "charroot.vzn"};
     QStringList arguments{"check", "--json"};
     for (const QString& name : names) {
@@ -397,7 +398,7 @@ void TestVzn::bundledDictionaries()
     }
     const RunResult result = run(arguments);
     QCOMPARE(result.err, QByteArray());
-    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.exitCode == 0, result.out.constData());
     const QList<QByteArray> lines = result.out.trimmed().split('\n');
     QCOMPARE(lines.size(), names.size());
     for (const QByteArray& line : lines) {
