@@ -1,24 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, every test again under
-# AddressSanitizer/UBSan, and the loader's fuzz target over its corpus.
+# Installs what is missing, builds, and runs every test:
+#   1. the normal build: every test, the desktop ones each on a private X server with openbox;
+#   2. every test again under AddressSanitizer + UBSan;
+#   3. the fuzz targets (dictionary loader, settings file) over their committed corpora;
+#   4. the Debian package: built, checked by lintian, installed tree and program tested;
+#   5. Windows: cross-build, every test under Wine, the zip and the installer tested under Wine.
+# Any failure stops the command with a non-zero status; each stage stops the servers it started.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 "$root/scripts/deps.sh"
 jobs="$(nproc)"
 
-echo "== build and test (dev)"
+# stage NAME: starts a stage and notes how long the one before it took.
+current=""
+stage_start=$SECONDS
+timings=()
+stage() {
+  [ -z "$current" ] || timings+=("$((SECONDS - stage_start)) s  $current")
+  current="$1"
+  stage_start=$SECONDS
+  echo "== $1"
+}
+
+stage "build and test (dev)"
 cmake --preset dev >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
-echo "== every test under AddressSanitizer + UBSan"
+stage "every test under AddressSanitizer + UBSan"
 cmake --preset asan -DVYAZ_GUI=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
-echo "== loader fuzz target over its corpus"
+stage "fuzz targets over their corpora"
 cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j "$jobs"
-ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
+ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz -j "$jobs"
+
+stage "Debian package"
+"$root/scripts/package.sh"
+
+stage "Windows"
+"$root/scripts/test-windows.sh"
+
+stage "done"
+printf '%s\n' "${timings[@]}"
