@@ -428,7 +428,8 @@ private slots:
     void unreadableFile_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("no header") << QByteArray("[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"AllOnTop\"=dword:1\r\n");
-        QTest::newRow("binary garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x03\x00", 16);
+        static const char elf[] = "\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x03\x00";
+        QTest::newRow("binary garbage") << QByteArray(elf, sizeof elf - 1);
         QTest::newRow("UTF-16 garbage") << QByteArray("\xff\xfe\x00\xd8[\x00", 6);
         QTest::newRow("header not first") << asExport(QStringLiteral("; x\nWindows Registry Editor Version 5.00\n"));
         QTest::newRow("empty file") << QByteArray();
