@@ -30,23 +30,22 @@ const QString kMissingTranslation =
     QStringLiteral("В словаре не найден ожидаемый перевод, возможно пропущен "
                    "служебный-разделяющий символ, возможно где то в середине.");
 
+// Built by concatenation: a word may hold "%1" or "100%", and arg() would read what it had
+// inserted as a placeholder again.
 QString emptyWordMessage(std::size_t pair) {
-    return QStringLiteral("В словаре присудствует пустое слово удалите его.\nОжидаемое слово по счету - %1")
-        .arg(pair);
+    return QStringLiteral("В словаре присудствует пустое слово удалите его.\nОжидаемое слово по счету - ") +
+           QString::number(pair);
 }
 
 QString badWordMessage(const QString& word, std::size_t pair) {
-    return QStringLiteral("В словаре присудствует слово(%1) содержащее пробелы или переносы - исправте его.\n"
-                          "Ожидаемое слово по счету - %2")
-        .arg(word)
-        .arg(pair);
+    return QStringLiteral("В словаре присудствует слово(") + word +
+           QStringLiteral(") содержащее пробелы или переносы - исправте его.\nОжидаемое слово по счету - ") +
+           QString::number(pair);
 }
 
 QString repeatedWordMessage(const QString& word, std::size_t pair) {
-    return QStringLiteral(
-               "В словаре присудствует дубликат слова(%1) - удалите его.\nОжидаемое слово по счету - %2")
-        .arg(word)
-        .arg(pair);
+    return QStringLiteral("В словаре присудствует дубликат слова(") + word +
+           QStringLiteral(") - удалите его.\nОжидаемое слово по счету - ") + QString::number(pair);
 }
 
 constexpr char16_t kCaret = u'^';      // a line break inside the data section

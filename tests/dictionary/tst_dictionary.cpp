@@ -278,6 +278,28 @@ void DictionaryTest::load_data() {
     row("repeated key before a missing translation", vzn({";a;1;A;2;b"}), repeatedWord("A", 2), 1,
         {"a", "1"});
     row("three times the same key", vzn({";a;1;b;2;A;3;a;4"}), repeatedWord("A", 3), 1, {"a", "1", "b", "2"});
+
+    // Words that hold what would be placeholders in a message template come through as written,
+    // next to the right pair number, in either message and from either kind of file.
+    for (const QString& word : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%0"),
+                                QStringLiteral("%%"), QStringLiteral("%"), QStringLiteral("100%"),
+                                QStringLiteral("%L2"), QStringLiteral("%99")}) {
+        const QString spaced = QStringLiteral("кот ") + word;
+        const QString spacedData = QStringLiteral(";x;y;") + spaced + QStringLiteral(";z");
+        const QString repeatedData = ";" + word + ";one;x;y;" + word + ";two";
+        for (const bool wide : {false, true}) {
+            const auto file = [wide](const QString& data) {
+                return wide ? utf16File(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n") + data, false)
+                            : vzn({data});
+            };
+            const QByteArray encoding = wide ? "utf-16" : "windows-1251";
+            QTest::addRow("word %s with a space, %s", qPrintable(word), encoding.constData())
+                << file(spacedData) << badWord(spaced, 2) << 1 << QStringList{"x", "y"};
+            QTest::addRow("word %s repeated, %s", qPrintable(word), encoding.constData())
+                << file(repeatedData) << repeatedWord(word, 3) << 1
+                << QStringList{word.toLower(), "one", "x", "y"};
+        }
+    }
 }
 
 void DictionaryTest::load() {
