@@ -130,4 +130,8 @@ class Dictionary {
 
     WordIndex words;
     std::int32_t version = -1;
+
+    // A data section at least this many code units long is read by two threads, from both
+    // sides of a line in its middle. Tests lower it so that small files take that path too.
+    static inline qsizetype twoThreadMinimum = qsizetype{1} << 20;
 };
