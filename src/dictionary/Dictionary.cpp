@@ -13,7 +13,6 @@
 #include <span>
 #include <system_error>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -152,39 +151,6 @@ template <typename Unit> class ItemScanner {
         return read_;
     }
 
-    // The usual pair, a word without space, caret or quotation mark and a translation on the
-    // rest of its line (or up to the next delimiter), packed at `out` in one go: returns the
-    // lengths of word and value. Returns nothing and reads nothing for any other pair, which
-    // read() then takes item by item.
-    std::optional<std::pair<qsizetype, qsizetype>> readPlainPair(qsizetype out) {
-        const qsizetype wordBegin = read_;
-        if (wordBegin >= end_ || text_[wordBegin] == kQuote || delimiter_ == kCaret)
-            return std::nullopt;
-        const qsizetype wordEnd = findStop<true>(wordBegin);
-        if (wordEnd == wordBegin || wordEnd >= end_ || text_[wordEnd] != delimiter_)
-            return std::nullopt;
-        const qsizetype valueBegin = wordEnd + 1;
-        if (valueBegin < end_ && text_[valueBegin] == kQuote)
-            return std::nullopt;
-        const qsizetype valueEnd = findStop<false>(valueBegin);
-        qsizetype next = valueEnd; // where the next pair's word begins
-        if (valueEnd < end_) {
-            if (isLineEnd(text_[valueEnd]))
-                next = afterLineEnd(text_, valueEnd, end_); // the line break before the next pair
-            if (next >= end_ || text_[next] != delimiter_)
-                return std::nullopt; // a caret, or more lines of translation
-            ++next;
-        }
-        const qsizetype wordLength = wordEnd - wordBegin;
-        const qsizetype valueLength = valueEnd - valueBegin;
-        if (out != wordBegin)
-            moveDown(out, wordBegin, wordLength);
-        moveDown(out + wordLength, valueBegin, valueLength); // the delimiter between them goes
-        read_ = next;
-        more_ = valueEnd < end_; // after a delimiter at the very end, one more (empty) item
-        return std::pair{wordLength, valueLength};
-    }
-
     // Reads the next item and writes its text at `out`; a word is also searched for spaces.
     // (The scan keeps its positions in locals: a store through a byte pointer could otherwise
     // alias every member.)
@@ -255,23 +221,6 @@ template <typename Unit> class ItemScanner {
     }
 
   private:
-    // Moves `length` units from `from` down to `to`. Sixteen bytes at a time where the target
-    // trails by at least that much: a chunk then never overwrites a unit that is still to be
-    // read, and what lands past the moved units is read already and is overwritten later.
-    void moveDown(qsizetype to, qsizetype from, qsizetype length) {
-#if defined(__SSE2__)
-        if constexpr (sizeof(Unit) == 1) {
-            if (from - to >= 16 && from + length + 16 <= end_) {
-                for (qsizetype done = 0; done < length; done += 16)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(text_ + to + done),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from + done)));
-                return;
-            }
-        }
-#endif
-        std::memmove(text_ + to, text_ + from, static_cast<std::size_t>(length) * sizeof(Unit));
-    }
-
     // The first unit at or after `from` that is the delimiter, a line end, a caret or, in a
     // word, a space; or the end. Sixteen bytes at a time where it can.
     template <bool isWord> qsizetype findStop(qsizetype from) const {
@@ -442,39 +391,32 @@ template <typename Unit>
 void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPairs& out) {
     auto packed = static_cast<qsizetype>(out.starts.back()); // where the next key goes
     for (std::size_t pair = out.keyLengths.size(); items.hasItem() && items.position() != stopAt; ++pair) {
-        qsizetype wordLength = 0;
-        qsizetype valueLength = 0;
-        if (const auto plain = items.readPlainPair(packed)) {
-            std::tie(wordLength, valueLength) = *plain;
-        } else {
-            const auto word = items.template read<true>(packed);
-            if (word.length == 0) {
-                out.failure = PairFailure{pair, PairFailure::EmptyWord, {}};
-                return;
-            }
-            if (word.hasSpace || word.firstCaret >= 0) {
-                out.failure = PairFailure{pair, PairFailure::BadWord, plainText(text + packed, word.length)};
-                return;
-            }
-            if (!items.hasItem()) {
-                out.failure = PairFailure{pair, PairFailure::MissingTranslation, {}};
-                return;
-            }
-            wordLength = word.length;
-            Unit* value = text + packed + wordLength;
-            const auto translation = items.template read<false>(packed + wordLength);
-            valueLength = translation.length;
-            if (valueLength > 0 && value[0] == kQuote) {
-                valueLength = joinTranslationPieces(value, valueLength);
-            } else if (translation.firstCaret >= 0) {
-                // Often the only break is the line end before the next pair: the empty pieces
-                // at the end vanish, and that is all there is to do.
-                qsizetype kept = valueLength;
-                while (kept > translation.firstCaret && value[kept - 1] == kCaret)
-                    --kept;
-                valueLength =
-                    kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
-            }
+        const auto word = items.template read<true>(packed);
+        if (word.length == 0) {
+            out.failure = PairFailure{pair, PairFailure::EmptyWord, {}};
+            return;
+        }
+        if (word.hasSpace || word.firstCaret >= 0) {
+            out.failure = PairFailure{pair, PairFailure::BadWord, plainText(text + packed, word.length)};
+            return;
+        }
+        if (!items.hasItem()) {
+            out.failure = PairFailure{pair, PairFailure::MissingTranslation, {}};
+            return;
+        }
+        const qsizetype wordLength = word.length;
+        Unit* value = text + packed + wordLength;
+        const auto translation = items.template read<false>(packed + wordLength);
+        qsizetype valueLength = translation.length;
+        if (valueLength > 0 && value[0] == kQuote) {
+            valueLength = joinTranslationPieces(value, valueLength);
+        } else if (translation.firstCaret >= 0) {
+            // Often the only break is the line end before the next pair: the empty pieces at
+            // the end vanish, and that is all there is to do.
+            qsizetype kept = valueLength;
+            while (kept > translation.firstCaret && value[kept - 1] == kCaret)
+                --kept;
+            valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
         }
         KeyHash hash;
         for (const Unit unit : std::span(text + packed, static_cast<std::size_t>(wordLength)))
