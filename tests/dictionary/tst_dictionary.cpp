@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -279,6 +280,19 @@ void DictionaryTest::load_data() {
         {"a", "1"});
     row("three times the same key", vzn({";a;1;b;2;A;3;a;4"}), repeatedWord("A", 3), 1, {"a", "1", "b", "2"});
 
+    // Faults on either side of the middle, where a large file is split between two readers
+    row("faults on both sides, the first wins", vzn({";a;1", ";b c;2", ";d;3", ";e f;4"}), badWord("b c", 2), 1,
+        {"a", "1"});
+    row("a late fault counts every pair before it", vzn({";a;1", ";b;2", ";c;3", ";d;4", ";e f;5"}),
+        badWord("e f", 5), 1, {"a", "1", "b", "2", "c", "3", "d", "4"});
+    row("a key repeated across the middle", vzn({";a;1", ";b;2", ";c;3", ";A;4"}), repeatedWord("A", 4), 1,
+        {"a", "1", "b", "2", "c", "3"});
+    row("a late empty word", vzn({";a;1", ";b;2", ";c;3;"}), emptyWord(4), 1, {"a", "1", "b", "2", "c", "3"});
+    row("a quoted item early", vzn({";\"a;x\";1", ";b;2", ";c;3", ";d;4"}), {}, 1,
+        {"a;x", "1", "b", "2", "c", "3", "d", "4"});
+    row("a line that opens a translation in the middle", vzn({";a;1;b", ";2;c;3", ";d;4"}), badWord("b^", 2), 1,
+        {"a", "1"});
+
     // Words that hold what would be placeholders in a message template come through as written,
     // next to the right pair number, in either message and from either kind of file.
     for (const QString& word : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%0"),
@@ -308,17 +322,23 @@ void DictionaryTest::load() {
     QFETCH(int, version);
     QFETCH(QStringList, expected);
 
-    Dictionary dictionary;
-    QString thrown;
-    try {
-        dictionary.Load(write(bytes));
-    } catch (const DictionaryError& failure) {
-        thrown = failure.message();
+    // Each file is read as a small one, then as large ones are: from both sides of its middle.
+    const qsizetype usualMinimum = Dictionary::twoThreadMinimum;
+    const auto restore = qScopeGuard([usualMinimum] { Dictionary::twoThreadMinimum = usualMinimum; });
+    for (const qsizetype minimum : {usualMinimum, qsizetype{0}}) {
+        Dictionary::twoThreadMinimum = minimum;
+        Dictionary dictionary;
+        QString thrown;
+        try {
+            dictionary.Load(write(bytes));
+        } catch (const DictionaryError& failure) {
+            thrown = failure.message();
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(dictionary.version, version);
+        QCOMPARE(entries(dictionary), expected);
+        QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(expected.size() / 2));
     }
-    QCOMPARE(thrown, error);
-    QCOMPARE(dictionary.version, version);
-    QCOMPARE(entries(dictionary), expected);
-    QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(expected.size() / 2));
 }
 
 void DictionaryTest::missingFile() {
