@@ -81,6 +81,8 @@ class DictionaryTest : public QObject {
     void directoryIsNoFile();
     void unreadableFile();
     void failureKeepsEarlierPairs();
+    void largeFile_data();
+    void largeFile();
     void loadAddsToWhatIsThere();
     void repeatedKeyAcrossLoads();
     void mixedEncodingsAcrossLoads();
@@ -386,6 +388,50 @@ void DictionaryTest::unreadableFile() {
         QVERIFY2(failure.message().contains(path), qPrintable(failure.message()));
     }
     QVERIFY(dictionary.words.isEmpty());
+}
+
+void DictionaryTest::largeFile_data() {
+    QTest::addColumn<int>("badPair");      // a word with a space at this pair, or 0
+    QTest::addColumn<int>("repeatedPair"); // this pair repeats pair 10's key, or 0
+    QTest::addColumn<QString>("error");
+    constexpr int kPairs = 200000;
+    QTest::newRow("good") << 0 << 0 << QString();
+    QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3);
+    QTest::newRow("a key of the start repeated near the end") << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5);
+    QTest::newRow("faults near both ends, the first wins") << 12 << kPairs - 5 << badWord("w 11", 12);
+}
+
+// A file of several megabytes, read the way large files are: the read, the pairs and the
+// index each shared between two threads.
+void DictionaryTest::largeFile() {
+    QFETCH(int, badPair);
+    QFETCH(int, repeatedPair);
+    QFETCH(QString, error);
+    constexpr int kPairs = 200000;
+    QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
+    for (int pair = 1; pair <= kPairs; ++pair) {
+        const QByteArray number = QByteArray::number(pair - 1);
+        const QByteArray word = pair == badPair ? "w " + number : pair == repeatedPair ? "W9" : "w" + number;
+        bytes += ";" + word + ";\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5 " + number + " and some more text\r\n";
+    }
+    QVERIFY(bytes.size() > 8 << 20);
+    Dictionary dictionary;
+    QString thrown;
+    try {
+        dictionary.Load(write(bytes));
+    } catch (const DictionaryError& failure) {
+        thrown = failure.message();
+    }
+    QCOMPARE(thrown, error);
+    const int firstFailing = std::min(badPair ? badPair : kPairs + 1, repeatedPair ? repeatedPair : kPairs + 1);
+    QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(std::min(firstFailing - 1, kPairs)));
+    for (const int pair : {1, kPairs / 2, kPairs / 2 + 1, firstFailing - 1}) {
+        if (pair >= firstFailing)
+            continue; // not loaded: the load ends at the first fault
+        const QString number = QString::number(pair - 1);
+        QCOMPARE(dictionary.words.value(QString(u'w') + number),
+                 std::optional<QString>(QStringLiteral("значение ") + number + QStringLiteral(" and some more text")));
+    }
 }
 
 void DictionaryTest::failureKeepsEarlierPairs() {
