@@ -3,20 +3,22 @@
 # windows-1251, CR LF) and a pasted text of 20,000 letters from seed 1 in bench/out/, then
 # prints, as the median of several runs with the file in the page cache:
 #   - LC_ALL=C sort on the file, `vzn check` and `vzn lookup --pieces` of the text (wall time
-#     and the process's peak memory), and how they compare;
+#     and the process's peak memory), run in turn round after round, and how they compare;
 #   - the engine's own benchmark: load, analysis of long pasted texts and of a typed word, and
 #     listing (the first listing of a dictionary also sorts its keys).
 # The summary is also written to bench/out/results.txt.
-# Options: --entries N (1000000), --runs N (7).
+# Options: --entries N (1000000), --runs N (7), --tools-only (skip the engine's benchmark).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 entries=1000000
 runs=7
+engine=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --entries) entries="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
-    *) echo "usage: bench/run.sh [--entries N] [--runs N]" >&2; exit 2 ;;
+    --tools-only) engine=0; shift ;;
+    *) echo "usage: bench/run.sh [--entries N] [--runs N] [--tools-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -36,25 +38,32 @@ fi
 cat "$dictionary" >/dev/null
 word="$(cat "$text")"
 
-# measure NAME COMMAND...: median wall time in ms and the largest peak memory in MB of $runs runs.
+# One run of each command per round, alternating, so that a busy machine slows them alike;
+# $runs rounds. For each: the median wall time in microseconds and the largest peak memory in
+# kB, and for check the median of its per-round ratio to sort.
 declare -A wall peak
-measure() {
+declare -A times
+once() { # once NAME COMMAND...: one timed run
   local name="$1"; shift
-  local times=() most=0 i start end kb
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$out/.peak" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    kb=$(tail -n 1 "$out/.peak")
-    times+=($(( (end - start) / 1000 )))
-    [ "$kb" -gt "$most" ] && most=$kb
-  done
-  wall[$name]=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-  peak[$name]=$most
+  local start end kb
+  start=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$out/.peak" "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  kb=$(tail -n 1 "$out/.peak")
+  times[$name]+="$(( (end - start) / 1000 )) "
+  [ "$kb" -gt "${peak[$name]:-0}" ] && peak[$name]=$kb
+  last=$(( (end - start) / 1000 ))
 }
-measure sort env LC_ALL=C sort "$dictionary"
-measure check "$bin/vzn" check "$dictionary"
-measure lookup "$bin/vzn" lookup --pieces "$dictionary" "$word"
+median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
+ratios=""
+for ((i = 0; i < runs; i++)); do
+  once sort env LC_ALL=C sort "$dictionary"; sorted=$last
+  once check "$bin/vzn" check "$dictionary"
+  ratios+="$(awk -v c="$last" -v s="$sorted" 'BEGIN { printf "%.4f", c / s }') "
+  once lookup "$bin/vzn" lookup --pieces "$dictionary" "$word"
+done
+for name in sort check lookup; do wall[$name]=$(median "${times[$name]}"); done
+ratio=$(median "$ratios")
 
 size=$(stat -c %s "$dictionary")
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
@@ -64,10 +73,11 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
   echo "LC_ALL=C sort:                 $(ms "${wall[sort]}"), peak $(mb "${peak[sort]}")"
   echo "vzn check:                     $(ms "${wall[check]}"), peak $(mb "${peak[check]}")"
   echo "vzn lookup --pieces (20,000):  $(ms "${wall[lookup]}"), peak $(mb "${peak[lookup]}")"
-  awk -v c="${wall[check]}" -v s="${wall[sort]}" -v l="${wall[lookup]}" -v p="${peak[check]}" -v f="$size" 'BEGIN {
-    printf "check / sort = %.2f (at most 0.25); lookup / check = %.2f (at most 1.25); check peak / file = %.2f (at most 2)\n",
-      c / s, l / c, p * 1024 / f }'
+  awk -v c="${wall[check]}" -v s="${wall[sort]}" -v l="${wall[lookup]}" -v p="${peak[check]}" -v f="$size" -v r="$ratio" 'BEGIN {
+    printf "check / sort = %.3f, per round %.3f (at most 0.12); lookup / check = %.2f (at most 1.25); check peak / file = %.2f (at most 1.6)\n",
+      c / s, r, l / c, p * 1024 / f }'
 } | tee "$out/results.txt"
 
+[ "$engine" -eq 1 ] || exit 0
 echo "== engine benchmark"
 VYAZ_BENCH_FILE="$dictionary" "$bin/vyaz_bench_dictionary" --benchmark_counters_tabular=true | tee -a "$out/results.txt"

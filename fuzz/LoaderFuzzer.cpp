@@ -3,6 +3,7 @@
 // engine and by the plain reference rendering of the rules. A difference between the two, a
 // crash, a hang or a sanitizer report is a finding.
 #include "DifferentialCheck.h"
+#include "Dictionary.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,13 @@ QString store(const QByteArray& bytes) {
 }
 
 } // namespace
+
+// Every data section, however short, is read by two threads from both sides of its middle,
+// the path that large files take: the one-thread path is what each side runs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Dictionary::twoThreadMinimum = 0;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bitset>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <span>
-#include <tuple>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -30,23 +34,22 @@ const QString kMissingTranslation =
     QStringLiteral("В словаре не найден ожидаемый перевод, возможно пропущен "
                    "служебный-разделяющий символ, возможно где то в середине.");
 
+// Built by concatenation: a word may hold "%1" or "100%", and arg() would read what it had
+// inserted as a placeholder again.
 QString emptyWordMessage(std::size_t pair) {
-    return QStringLiteral("В словаре присудствует пустое слово удалите его.\nОжидаемое слово по счету - %1")
-        .arg(pair);
+    return QStringLiteral("В словаре присудствует пустое слово удалите его.\nОжидаемое слово по счету - ") +
+           QString::number(pair);
 }
 
 QString badWordMessage(const QString& word, std::size_t pair) {
-    return QStringLiteral("В словаре присудствует слово(%1) содержащее пробелы или переносы - исправте его.\n"
-                          "Ожидаемое слово по счету - %2")
-        .arg(word)
-        .arg(pair);
+    return QStringLiteral("В словаре присудствует слово(") + word +
+           QStringLiteral(") содержащее пробелы или переносы - исправте его.\nОжидаемое слово по счету - ") +
+           QString::number(pair);
 }
 
 QString repeatedWordMessage(const QString& word, std::size_t pair) {
-    return QStringLiteral(
-               "В словаре присудствует дубликат слова(%1) - удалите его.\nОжидаемое слово по счету - %2")
-        .arg(word)
-        .arg(pair);
+    return QStringLiteral("В словаре присудствует дубликат слова(") + word +
+           QStringLiteral(") - удалите его.\nОжидаемое слово по счету - ") + QString::number(pair);
 }
 
 constexpr char16_t kCaret = u'^';      // a line break inside the data section
@@ -57,10 +60,25 @@ bool isLineEnd(char16_t unit) {
     return unit == u'\r' || unit == u'\n';
 }
 
-// A pair that failed its checks: its number, counted from 0, and the message.
+// A pair that failed its checks: its number, counted from 0, what failed and the word as
+// written. The message is made once the pair's number in the whole file is known.
 struct PairFailure {
+    enum Kind { EmptyWord, BadWord, MissingTranslation };
     std::size_t pair;
-    QString message;
+    Kind kind;
+    QString word;
+
+    QString message() const {
+        switch (kind) {
+        case EmptyWord:
+            return emptyWordMessage(pair + 1);
+        case BadWord:
+            return badWordMessage(word, pair + 1);
+        case MissingTranslation:
+            break;
+        }
+        return kMissingTranslation;
+    }
 };
 
 // Reads line 2: optional leading spaces, an optional sign, then decimal digits or a
@@ -129,39 +147,8 @@ template <typename Unit> class ItemScanner {
     bool hasItem() const {
         return more_;
     }
-
-    // The usual pair, a word without space, caret or quotation mark and a translation on the
-    // rest of its line (or up to the next delimiter), packed at `out` in one go: returns the
-    // lengths of word and value. Returns nothing and reads nothing for any other pair, which
-    // read() then takes item by item.
-    std::optional<std::pair<qsizetype, qsizetype>> readPlainPair(qsizetype out) {
-        const qsizetype wordBegin = read_;
-        if (wordBegin >= end_ || text_[wordBegin] == kQuote || delimiter_ == kCaret)
-            return std::nullopt;
-        const qsizetype wordEnd = findStop<true>(wordBegin);
-        if (wordEnd == wordBegin || wordEnd >= end_ || text_[wordEnd] != delimiter_)
-            return std::nullopt;
-        const qsizetype valueBegin = wordEnd + 1;
-        if (valueBegin < end_ && text_[valueBegin] == kQuote)
-            return std::nullopt;
-        const qsizetype valueEnd = findStop<false>(valueBegin);
-        qsizetype next = valueEnd; // where the next pair's word begins
-        if (valueEnd < end_) {
-            if (isLineEnd(text_[valueEnd]))
-                next = afterLineEnd(text_, valueEnd, end_); // the line break before the next pair
-            if (next >= end_ || text_[next] != delimiter_)
-                return std::nullopt; // a caret, or more lines of translation
-            ++next;
-        }
-        const qsizetype wordLength = wordEnd - wordBegin;
-        const qsizetype valueLength = valueEnd - valueBegin;
-        if (out != wordBegin) {
-            moveDown(out, wordBegin, wordLength);
-            moveDown(out + wordLength, valueBegin, valueLength);
-        }
-        read_ = next;
-        more_ = valueEnd < end_; // after a delimiter at the very end, one more (empty) item
-        return std::pair{wordLength, valueLength};
+    qsizetype position() const {
+        return read_;
     }
 
     // Reads the next item and writes its text at `out`; a word is also searched for spaces.
@@ -234,23 +221,6 @@ template <typename Unit> class ItemScanner {
     }
 
   private:
-    // Moves `length` units from `from` down to `to`. Sixteen bytes at a time where the target
-    // trails by at least that much: a chunk then never overwrites a unit that is still to be
-    // read, and what lands past the moved units is read already and is overwritten later.
-    void moveDown(qsizetype to, qsizetype from, qsizetype length) {
-#if defined(__SSE2__)
-        if constexpr (sizeof(Unit) == 1) {
-            if (from - to >= 16 && from + length + 16 <= end_) {
-                for (qsizetype done = 0; done < length; done += 16)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(text_ + to + done),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from + done)));
-                return;
-            }
-        }
-#endif
-        std::memmove(text_ + to, text_ + from, static_cast<std::size_t>(length) * sizeof(Unit));
-    }
-
     // The first unit at or after `from` that is the delimiter, a line end, a caret or, in a
     // word, a space; or the end. Sixteen bytes at a time where it can.
     template <bool isWord> qsizetype findStop(qsizetype from) const {
@@ -355,13 +325,15 @@ template <typename Unit> QString plainText(const Unit* units, qsizetype size) {
     return text;
 }
 
-// Checks the header of a decoded file, sets the version, and packs every pair of the data
-// section at the start of the text: key, value, next key. Throws for a bad header; returns the
-// first pair that fails its own checks, the pairs before it being packed.
-template <typename Unit>
-std::optional<PairFailure>
-parseDictionary(Unit* text, qsizetype size, std::int32_t& version, std::vector<std::uint32_t>& starts,
-                std::vector<std::uint32_t>& keyLengths, std::vector<std::uint32_t>& hashes) {
+// Where the data section lies, and its delimiter.
+struct DataSection {
+    qsizetype begin;
+    qsizetype end; // without the line end that closes the text
+    char16_t delimiter;
+};
+
+// Checks the header of a decoded file and sets the version; throws for a bad header.
+template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size, std::int32_t& version) {
     // Lines 1 to 3, and where line 4 begins; a text of fewer than four lines is no dictionary.
     std::array<std::pair<qsizetype, qsizetype>, 3> lines{};
     qsizetype at = 0;
@@ -388,58 +360,210 @@ parseDictionary(Unit* text, qsizetype size, std::int32_t& version, std::vector<s
     version = *number;
     if (lines[2].second - lines[2].first != 1)
         throw DictionaryError(kBadDelimiter);
-    const char16_t delimiter = text[lines[2].first];
 
-    // The data section, lines 4 to the last, without the line end that closes the text.
     qsizetype end = size;
     if (text[end - 1] == u'\n')
         --end;
     if (end > at && text[end - 1] == u'\r' && (end == size || text[end] == u'\n'))
         --end;
-    ItemScanner<Unit> items(text, at, end, delimiter);
-    if (!items.hasItem())
-        return std::nullopt;       // one empty line: nothing to discard, no entries
-    items.template read<false>(0); // the first item is discarded
+    return DataSection{at, end, static_cast<char16_t>(text[lines[2].first])};
+}
 
-    qsizetype packed = 0; // where the next key goes
-    for (std::size_t pair = 0; items.hasItem(); ++pair) {
-        qsizetype wordLength = 0;
-        qsizetype valueLength = 0;
-        if (const auto plain = items.readPlainPair(packed)) {
-            std::tie(wordLength, valueLength) = *plain;
-        } else {
-            const auto word = items.template read<true>(packed);
-            if (word.length == 0)
-                return PairFailure{pair, emptyWordMessage(pair + 1)};
-            if (word.hasSpace || word.firstCaret >= 0)
-                return PairFailure{pair, badWordMessage(plainText(text + packed, word.length), pair + 1)};
-            if (!items.hasItem())
-                return PairFailure{pair, kMissingTranslation};
-            wordLength = word.length;
-            Unit* value = text + packed + wordLength;
-            const auto translation = items.template read<false>(packed + wordLength);
-            valueLength = translation.length;
-            if (valueLength > 0 && value[0] == kQuote) {
-                valueLength = joinTranslationPieces(value, valueLength);
-            } else if (translation.firstCaret >= 0) {
-                // Often the only break is the line end before the next pair: the empty pieces
-                // at the end vanish, and that is all there is to do.
-                qsizetype kept = valueLength;
-                while (kept > translation.firstCaret && value[kept - 1] == kCaret)
-                    --kept;
-                valueLength =
-                    kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
-            }
+// The packed pairs of a stretch of the data section: `starts` begins with where the first key
+// is packed and gains the end of each pair's value.
+struct PackedPairs {
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> keyLengths;
+    std::vector<std::uint32_t> hashes;
+    std::optional<PairFailure> failure; // with its number counted from the first pair here
+
+    void reserve(std::size_t pairs) {
+        starts.reserve(pairs + 1);
+        keyLengths.reserve(pairs);
+        hashes.reserve(pairs);
+    }
+};
+
+// Reads pairs from the scanner, which stands at the start of a pair, and packs each at the
+// end of the previous one (the first at out.starts.back()), until no item is left or the scan
+// reaches `stopAt`, the start of a pair that someone else reads.
+template <typename Unit>
+void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPairs& out) {
+    auto packed = static_cast<qsizetype>(out.starts.back()); // where the next key goes
+    for (std::size_t pair = out.keyLengths.size(); items.hasItem() && items.position() != stopAt; ++pair) {
+        const auto word = items.template read<true>(packed);
+        if (word.length == 0) {
+            out.failure = PairFailure{pair, PairFailure::EmptyWord, {}};
+            return;
+        }
+        if (word.hasSpace || word.firstCaret >= 0) {
+            out.failure = PairFailure{pair, PairFailure::BadWord, plainText(text + packed, word.length)};
+            return;
+        }
+        if (!items.hasItem()) {
+            out.failure = PairFailure{pair, PairFailure::MissingTranslation, {}};
+            return;
+        }
+        const qsizetype wordLength = word.length;
+        Unit* value = text + packed + wordLength;
+        const auto translation = items.template read<false>(packed + wordLength);
+        qsizetype valueLength = translation.length;
+        if (valueLength > 0 && value[0] == kQuote) {
+            valueLength = joinTranslationPieces(value, valueLength);
+        } else if (translation.firstCaret >= 0) {
+            // Often the only break is the line end before the next pair: the empty pieces at
+            // the end vanish, and that is all there is to do.
+            qsizetype kept = valueLength;
+            while (kept > translation.firstCaret && value[kept - 1] == kCaret)
+                --kept;
+            valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
         }
         KeyHash hash;
         for (const Unit unit : std::span(text + packed, static_cast<std::size_t>(wordLength)))
             hash.add(loweredUnit(unit));
-        keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
-        hashes.push_back(hash.value());
+        out.keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
+        out.hashes.push_back(hash.value());
         packed += wordLength + valueLength;
-        starts.push_back(static_cast<std::uint32_t>(packed));
+        out.starts.push_back(static_cast<std::uint32_t>(packed));
+    }
+}
+
+// Whether an odd number of the units in [from, to) equal `wanted`, and whether a quotation
+// mark is among them.
+template <typename Unit>
+std::pair<bool, bool> oddCountAndQuote(const Unit* text, qsizetype from, qsizetype to, char16_t wanted) {
+    bool odd = false;
+    bool quote = false;
+    qsizetype at = from;
+#if defined(__SSE2__)
+    constexpr qsizetype kStep = 16 / sizeof(Unit);
+    const auto equal = [](__m128i a, __m128i b) {
+        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
+    };
+    const __m128i wantedUnits =
+        sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(wanted)) : _mm_set1_epi16(static_cast<short>(wanted));
+    const __m128i quotes = sizeof(Unit) == 1 ? _mm_set1_epi8('"') : _mm_set1_epi16('"');
+    __m128i parity = _mm_setzero_si128(); // per lane: whether it has seen an odd number
+    __m128i quoteSeen = _mm_setzero_si128();
+    for (; at + kStep <= to; at += kStep) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        parity = _mm_xor_si128(parity, equal(units, wantedUnits));
+        quoteSeen = _mm_or_si128(quoteSeen, equal(units, quotes));
+    }
+    // Each lane holds the parity of its own count; a 16-bit lane sets two bits of the mask.
+    const std::size_t oddLanes =
+        std::bitset<16>(static_cast<unsigned>(_mm_movemask_epi8(parity))).count() / sizeof(Unit);
+    odd = oddLanes % 2 == 1;
+    quote = _mm_movemask_epi8(quoteSeen) != 0;
+#endif
+    for (; at < to; ++at) {
+        odd ^= text[at] == wanted;
+        quote |= text[at] == kQuote;
+    }
+    return {odd, quote};
+}
+
+// Where a second thread can start reading pairs: the delimiter that opens a line at or after
+// the middle of the data section, and that opens a word whatever comes before it. That holds
+// when no quotation mark stands before it (only a quoted item hides a delimiter or ends an
+// item without one) and an odd number of delimiters precede it with it, so the item after
+// it, counted after the discarded first one, is a word. Nothing when there is no such place
+// close after the middle.
+template <typename Unit> std::optional<qsizetype> splitPoint(const Unit* text, const DataSection& data) {
+    if (data.delimiter == kCaret || data.delimiter == kQuote)
+        return std::nullopt; // line ends separate items too, or every item may be quoted
+    const qsizetype middle = data.begin + (data.end - data.begin) / 2;
+    // A delimiter that ends the text opens one more, empty, item: the second side must not
+    // start at the end.
+    const qsizetype searchEnd = std::min(data.end - 2, middle + 65536);
+    qsizetype counted = data.begin; // delimiters before here are counted in `oddDelimiters`
+    bool oddDelimiters = false;
+    for (qsizetype at = middle; at < searchEnd; ++at) {
+        if (!isLineEnd(text[at]) || text[at + 1] != data.delimiter)
+            continue;
+        const auto [odd, quote] = oddCountAndQuote(text, counted, at + 2, data.delimiter);
+        if (quote)
+            return std::nullopt;
+        oddDelimiters ^= odd;
+        counted = at + 2;
+        if (oddDelimiters)
+            return at + 1;
     }
     return std::nullopt;
+}
+
+// Reads the data section's pairs into `pairs`, packing them over the text from its start. A
+// long section is split at a line in its middle: this thread reads the second side while a
+// second thread reads the first, and the second side's pairs are then moved down to follow
+// the first side's. The first side goes to whichever thread comes to it first, so that on a
+// busy machine, where the second thread may not run for a while, nobody waits for it.
+template <typename Unit>
+void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMinimum, PackedPairs& pairs) {
+    // Found before anything is written over the text.
+    const std::optional<qsizetype> split =
+        data.end - data.begin >= twoThreadMinimum ? splitPoint(text, data) : std::nullopt;
+    ItemScanner<Unit> items(text, data.begin, data.end, data.delimiter);
+    if (!items.hasItem())
+        return;                    // one empty line: nothing to discard, no entries
+    items.template read<false>(0); // the first item is discarded
+    if (!split || !items.hasItem()) {
+        readPairs(text, items, -1, pairs);
+        return;
+    }
+    // The first side's scan ends with the delimiter at the split point, so it reads nothing
+    // that the second side writes; the second side packs its pairs from just after it.
+    const qsizetype firstBegin = items.position();
+    const qsizetype secondBegin = *split + 1;
+    std::atomic<bool> firstTaken{false};
+    std::exception_ptr firstFailed;
+    const auto readFirstSide = [&] {
+        if (firstTaken.exchange(true))
+            return;
+        try {
+            ItemScanner<Unit> firstItems(text, firstBegin, secondBegin, data.delimiter);
+            readPairs(text, firstItems, secondBegin, pairs);
+        } catch (...) {
+            firstFailed = std::current_exception();
+        }
+    };
+    std::thread reader;
+    try {
+        reader = std::thread(readFirstSide);
+    } catch (const std::system_error&) {
+        // No second thread: this one reads both sides.
+    }
+    PackedPairs second;
+    std::exception_ptr secondFailed;
+    try {
+        second.starts.push_back(static_cast<std::uint32_t>(secondBegin));
+        second.reserve(static_cast<std::size_t>((data.end - secondBegin) / 16 + 1024));
+        ItemScanner<Unit> secondItems(text, secondBegin, data.end, data.delimiter);
+        readPairs(text, secondItems, -1, second);
+    } catch (...) {
+        secondFailed = std::current_exception();
+    }
+    readFirstSide(); // unless the second thread has begun it
+    if (reader.joinable())
+        reader.join();
+    if (firstFailed)
+        std::rethrow_exception(firstFailed);
+    if (pairs.failure)
+        return; // the first fault in file order wins
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
+
+    const std::uint32_t firstEnd = pairs.starts.back();
+    const std::uint32_t shift = static_cast<std::uint32_t>(secondBegin) - firstEnd;
+    std::memmove(text + firstEnd, text + secondBegin, (second.starts.back() - firstEnd - shift) * sizeof(Unit));
+    const std::size_t firstPairs = pairs.keyLengths.size();
+    for (std::size_t i = 1; i < second.starts.size(); ++i)
+        pairs.starts.push_back(second.starts[i] - shift);
+    pairs.keyLengths.insert(pairs.keyLengths.end(), second.keyLengths.begin(), second.keyLengths.end());
+    pairs.hashes.insert(pairs.hashes.end(), second.hashes.begin(), second.hashes.end());
+    if (second.failure) {
+        pairs.failure = std::move(second.failure);
+        pairs.failure->pair += firstPairs;
+    }
 }
 
 } // namespace
@@ -451,25 +575,24 @@ void Dictionary::Load(QString fileName) {
     DictionaryText text = readDictionaryFile(fileName, kMissingFile);
     // Room for a pair every sixteen units, more than real dictionaries hold (their lines run
     // to forty or fifty), so that the lists need not grow; pages never used are never touched.
-    const auto mostPairs = static_cast<std::size_t>(text.size() / 16 + 1024);
-    std::vector<std::uint32_t> starts{0};
-    std::vector<std::uint32_t> keyLengths;
-    std::vector<std::uint32_t> hashes;
-    starts.reserve(mostPairs + 1);
-    keyLengths.reserve(mostPairs);
-    hashes.reserve(mostPairs);
-    const std::optional<PairFailure> failure =
-        text.isWide ? parseDictionary(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size(),
-                                      version, starts, keyLengths, hashes)
-                    : parseDictionary(reinterpret_cast<std::uint8_t*>(text.narrow.data()), text.narrow.size(),
-                                      version, starts, keyLengths, hashes);
+    PackedPairs pairs;
+    pairs.starts.push_back(0);
+    pairs.reserve(static_cast<std::size_t>(text.size() / 16 + 1024));
+    const auto read = [&](auto* units, qsizetype size) {
+        const DataSection data = readHeader(units, size, version);
+        readDataSection(units, data, twoThreadMinimum, pairs);
+    };
+    if (text.isWide)
+        read(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size());
+    else
+        read(reinterpret_cast<std::uint8_t*>(text.narrow.data()), text.narrow.size());
     // A repeated key fails at its own pair, which may come before a pair that failed its checks.
-    const std::optional<WordIndex::RepeatedKey> repeated =
-        words.append(std::move(text), std::move(starts), std::move(keyLengths), std::move(hashes));
-    if (repeated && (!failure || repeated->pair < failure->pair))
+    const std::optional<WordIndex::RepeatedKey> repeated = words.append(
+        std::move(text), std::move(pairs.starts), std::move(pairs.keyLengths), std::move(pairs.hashes));
+    if (repeated && (!pairs.failure || repeated->pair < pairs.failure->pair))
         throw DictionaryError(repeatedWordMessage(repeated->word, repeated->pair + 1));
-    if (failure)
-        throw DictionaryError(failure->message);
+    if (pairs.failure)
+        throw DictionaryError(pairs.failure->message());
 }
 
 void Dictionary::Translate(QString word, LineList& out, bool pieces) const {

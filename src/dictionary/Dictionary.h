@@ -18,6 +18,9 @@
 //   processor's cache, turns away all but a few per cent of them without reading the index.
 // - The ordinal order of the keys is only needed to walk or list a dictionary: the first walk
 //   sorts the entry numbers and keeps them until the next load.
+// - Loading: a large file's data section is read by two threads, one on each side of a line
+//   in its middle, and the index's filter and its search for repeated keys take a second thread
+//   as well; a small file is read on the caller's thread alone.
 // The analysis of a word hashes the pieces at each start while extending them by one unit, looks
 // them up together so that their memory reads overlap, and never looks up a piece longer than
 // the longest key: its cost is the word's length times that key's length.
@@ -130,4 +133,8 @@ class Dictionary {
 
     WordIndex words;
     std::int32_t version = -1;
+
+    // A data section at least this many code units long is read by two threads, from both
+    // sides of a line in its middle. Tests lower it so that small files take that path too.
+    static inline qsizetype twoThreadMinimum = qsizetype{1} << 20;
 };

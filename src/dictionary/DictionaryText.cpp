@@ -16,6 +16,12 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -104,6 +110,51 @@ void adviseLargePages([[maybe_unused]] char* data, [[maybe_unused]] qsizetype si
 #endif
 }
 
+#if defined(Q_OS_UNIX)
+// Files at least this large are read by two threads, each into its half of the buffer: filling
+// fresh memory costs about as much as the copy itself, and the halves fill side by side.
+constexpr qint64 kTwoReadersMinimum = qint64{4} << 20;
+
+// Reads up to `size` bytes at `offset` into `into`; returns how many came before the end of
+// the file or an error, which goes to `error`.
+qint64 readAt(int fd, char* into, qint64 size, qint64 offset, int& error) {
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, into + got, static_cast<std::size_t>(size - got), offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+// Reads the first `size` bytes of the file, the second half on a second thread; returns how
+// many bytes from the start came without a gap (fewer when the file shrank meanwhile; the
+// caller reads on from there).
+qint64 readInTwo(int fd, char* into, qint64 size, int& error) {
+    const qint64 half = (size / 2) & ~qint64{4095};
+    int secondError = 0;
+    qint64 secondGot = 0;
+    std::thread second;
+    try {
+        second = std::thread([&] { secondGot = readAt(fd, into + half, size - half, half, secondError); });
+    } catch (const std::system_error&) {
+        return readAt(fd, into, size, 0, error); // no thread to be had
+    }
+    const qint64 firstGot = readAt(fd, into, half, 0, error);
+    second.join();
+    if (error == 0)
+        error = secondError;
+    return firstGot < half ? firstGot : half + secondGot;
+}
+#endif
+
 QString unreadableMessage(const QString& fileName, const QString& reason) {
     return QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(fileName, reason);
 }
@@ -148,6 +199,16 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
     QByteArray bytes(static_cast<qsizetype>(expected), Qt::Uninitialized);
     adviseLargePages(bytes.data(), bytes.size());
     qint64 got = 0;
+#if defined(Q_OS_UNIX)
+    if (expected >= kTwoReadersMinimum) {
+        int error = 0;
+        got = readInTwo(file.handle(), bytes.data(), expected, error);
+        if (error != 0)
+            throw FileReadError(unreadableMessage(fileName, QString::fromLocal8Bit(std::strerror(error))));
+        if (!file.seek(got))
+            throw FileReadError(unreadableMessage(fileName, file.errorString()));
+    }
+#endif
     while (got < expected) {
         const qint64 n = file.read(bytes.data() + got, expected - got);
         if (n < 0)

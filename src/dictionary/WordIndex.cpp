@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -63,6 +65,33 @@ const std::array<std::uint8_t, 256>& windows1251Ranks() {
     }();
     return ranks;
 }
+
+// Runs a job on a second thread for a large index, and right away for a small one or when no
+// thread is to be had. wait() (or the end of its life) waits for it.
+class BesideJob {
+  public:
+    template <typename Job> BesideJob(std::size_t size, Job&& job) {
+        constexpr std::size_t kWorthAThread = std::size_t{1} << 16;
+        if (size >= kWorthAThread) {
+            try {
+                thread_ = std::thread(std::forward<Job>(job));
+                return;
+            } catch (const std::system_error&) {
+            }
+        }
+        job();
+    }
+    BesideJob(const BesideJob&) = delete;
+    BesideJob& operator=(const BesideJob&) = delete;
+    ~BesideJob() { wait(); }
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -136,15 +165,25 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
 
     // Equal keys share a group, where the slots follow the entries' order, so the later of two
     // equal keys is the repeated one.
-    std::uint32_t repeated = kNoEntry;
-    for (std::size_t group = 0; group + 1 < groupStarts_.size(); ++group) {
-        for (std::uint32_t i = groupStarts_[group]; i < groupStarts_[group + 1]; ++i) {
-            for (std::uint32_t j = i + 1; j < groupStarts_[group + 1]; ++j) {
-                if (slots_[i].hash == slots_[j].hash && sameKey(slots_[i].entry, slots_[j].entry))
-                    repeated = std::min(repeated, slots_[j].entry);
+    // The groups are searched in two halves, the second half beside this thread.
+    const auto firstRepeated = [this](std::size_t fromGroup, std::size_t toGroup) {
+        std::uint32_t found = kNoEntry;
+        for (std::size_t group = fromGroup; group < toGroup; ++group) {
+            for (std::uint32_t i = groupStarts_[group]; i < groupStarts_[group + 1]; ++i) {
+                for (std::uint32_t j = i + 1; j < groupStarts_[group + 1]; ++j) {
+                    if (slots_[i].hash == slots_[j].hash && sameKey(slots_[i].entry, slots_[j].entry))
+                        found = std::min(found, slots_[j].entry);
+                }
             }
         }
-    }
+        return found;
+    };
+    const std::size_t groups = groupStarts_.size() - 1;
+    std::uint32_t repeatedInSecondHalf = kNoEntry;
+    BesideJob secondHalf(slots_.size(), [&] { repeatedInSecondHalf = firstRepeated(groups / 2, groups); });
+    std::uint32_t repeated = firstRepeated(0, groups / 2);
+    secondHalf.wait();
+    repeated = std::min(repeated, repeatedInSecondHalf);
     if (repeated == kNoEntry)
         return std::nullopt;
 
@@ -163,6 +202,17 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
 }
 
 void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
+    // The filter takes a second thread while this one sorts the slots into groups.
+    int wordBits = 1; // at least eight bits a key, in a power of two of 64-bit words
+    while ((std::size_t{64} << wordBits) < hashes.size() * 8)
+        ++wordBits;
+    filterShift_ = 64 - wordBits;
+    filter_.assign(std::size_t{1} << wordBits, 0);
+    BesideJob filterBuilt(hashes.size(), [this, &hashes] {
+        for (const std::uint32_t hash : hashes)
+            filter_[filterWord(hash)] |= filterBits(hash);
+    });
+
     // About four slots a group: one cache line to read per look-up, and a small table of starts.
     int bits = 0;
     while ((std::size_t{4} << bits) < hashes.size())
@@ -183,14 +233,7 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
         slots_[groupStarts_[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
     std::move_backward(groupStarts_.begin(), groupStarts_.end() - 1, groupStarts_.end());
     groupStarts_[0] = 0;
-
-    int wordBits = 1; // at least eight bits a key, in a power of two of 64-bit words
-    while ((std::size_t{64} << wordBits) < hashes.size() * 8)
-        ++wordBits;
-    filterShift_ = 64 - wordBits;
-    filter_.assign(std::size_t{1} << wordBits, 0);
-    for (const std::uint32_t hash : hashes)
-        filter_[filterWord(hash)] |= filterBits(hash);
+    filterBuilt.wait();
 }
 
 bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,8 @@ class DictionaryTest : public QObject {
     void directoryIsNoFile();
     void unreadableFile();
     void failureKeepsEarlierPairs();
+    void largeFile_data();
+    void largeFile();
     void loadAddsToWhatIsThere();
     void repeatedKeyAcrossLoads();
     void mixedEncodingsAcrossLoads();
@@ -277,6 +280,41 @@ void DictionaryTest::load_data() {
     row("repeated key before a missing translation", vzn({";a;1;A;2;b"}), repeatedWord("A", 2), 1,
         {"a", "1"});
     row("three times the same key", vzn({";a;1;b;2;A;3;a;4"}), repeatedWord("A", 3), 1, {"a", "1", "b", "2"});
+
+    // Faults on either side of the middle, where a large file is split between two readers
+    row("faults on both sides, the first wins", vzn({";a;1", ";b c;2", ";d;3", ";e f;4"}), badWord("b c", 2), 1,
+        {"a", "1"});
+    row("a late fault counts every pair before it", vzn({";a;1", ";b;2", ";c;3", ";d;4", ";e f;5"}),
+        badWord("e f", 5), 1, {"a", "1", "b", "2", "c", "3", "d", "4"});
+    row("a key repeated across the middle", vzn({";a;1", ";b;2", ";c;3", ";A;4"}), repeatedWord("A", 4), 1,
+        {"a", "1", "b", "2", "c", "3"});
+    row("a late empty word", vzn({";a;1", ";b;2", ";c;3;"}), emptyWord(4), 1, {"a", "1", "b", "2", "c", "3"});
+    row("a quoted item early", vzn({";\"a;x\";1", ";b;2", ";c;3", ";d;4"}), {}, 1,
+        {"a;x", "1", "b", "2", "c", "3", "d", "4"});
+    row("a line that opens a translation in the middle", vzn({";a;1;b", ";2;c;3", ";d;4"}), badWord("b^", 2), 1,
+        {"a", "1"});
+
+    // Words that hold what would be placeholders in a message template come through as written,
+    // next to the right pair number, in either message and from either kind of file.
+    for (const QString& word : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%0"),
+                                QStringLiteral("%%"), QStringLiteral("%"), QStringLiteral("100%"),
+                                QStringLiteral("%L2"), QStringLiteral("%99")}) {
+        const QString spaced = QStringLiteral("кот ") + word;
+        const QString spacedData = QStringLiteral(";x;y;") + spaced + QStringLiteral(";z");
+        const QString repeatedData = ";" + word + ";one;x;y;" + word + ";two";
+        for (const bool wide : {false, true}) {
+            const auto file = [wide](const QString& data) {
+                return wide ? utf16File(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n") + data, false)
+                            : vzn({data});
+            };
+            const QByteArray encoding = wide ? "utf-16" : "windows-1251";
+            QTest::addRow("word %s with a space, %s", qPrintable(word), encoding.constData())
+                << file(spacedData) << badWord(spaced, 2) << 1 << QStringList{"x", "y"};
+            QTest::addRow("word %s repeated, %s", qPrintable(word), encoding.constData())
+                << file(repeatedData) << repeatedWord(word, 3) << 1
+                << QStringList{word.toLower(), "one", "x", "y"};
+        }
+    }
 }
 
 void DictionaryTest::load() {
@@ -285,17 +323,23 @@ void DictionaryTest::load() {
     QFETCH(int, version);
     QFETCH(QStringList, expected);
 
-    Dictionary dictionary;
-    QString thrown;
-    try {
-        dictionary.Load(write(bytes));
-    } catch (const DictionaryError& failure) {
-        thrown = failure.message();
+    // Each file is read as a small one, then as large ones are: from both sides of its middle.
+    const qsizetype usualMinimum = Dictionary::twoThreadMinimum;
+    const auto restore = qScopeGuard([usualMinimum] { Dictionary::twoThreadMinimum = usualMinimum; });
+    for (const qsizetype minimum : {usualMinimum, qsizetype{0}}) {
+        Dictionary::twoThreadMinimum = minimum;
+        Dictionary dictionary;
+        QString thrown;
+        try {
+            dictionary.Load(write(bytes));
+        } catch (const DictionaryError& failure) {
+            thrown = failure.message();
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(dictionary.version, version);
+        QCOMPARE(entries(dictionary), expected);
+        QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(expected.size() / 2));
     }
-    QCOMPARE(thrown, error);
-    QCOMPARE(dictionary.version, version);
-    QCOMPARE(entries(dictionary), expected);
-    QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(expected.size() / 2));
 }
 
 void DictionaryTest::missingFile() {
@@ -341,6 +385,50 @@ void DictionaryTest::unreadableFile() {
         QVERIFY2(failure.message().contains(path), qPrintable(failure.message()));
     }
     QVERIFY(dictionary.words.isEmpty());
+}
+
+void DictionaryTest::largeFile_data() {
+    QTest::addColumn<int>("badPair");      // a word with a space at this pair, or 0
+    QTest::addColumn<int>("repeatedPair"); // this pair repeats pair 10's key, or 0
+    QTest::addColumn<QString>("error");
+    constexpr int kPairs = 200000;
+    QTest::newRow("good") << 0 << 0 << QString();
+    QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3);
+    QTest::newRow("a key of the start repeated near the end") << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5);
+    QTest::newRow("faults near both ends, the first wins") << 12 << kPairs - 5 << badWord("w 11", 12);
+}
+
+// A file of several megabytes, read the way large files are: the read, the pairs and the
+// index each shared between two threads.
+void DictionaryTest::largeFile() {
+    QFETCH(int, badPair);
+    QFETCH(int, repeatedPair);
+    QFETCH(QString, error);
+    constexpr int kPairs = 200000;
+    QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
+    for (int pair = 1; pair <= kPairs; ++pair) {
+        const QByteArray number = QByteArray::number(pair - 1);
+        const QByteArray word = pair == badPair ? "w " + number : pair == repeatedPair ? "W9" : "w" + number;
+        bytes += ";" + word + ";\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5 " + number + " and some more text\r\n";
+    }
+    QVERIFY(bytes.size() > 8 << 20);
+    Dictionary dictionary;
+    QString thrown;
+    try {
+        dictionary.Load(write(bytes));
+    } catch (const DictionaryError& failure) {
+        thrown = failure.message();
+    }
+    QCOMPARE(thrown, error);
+    const int firstFailing = std::min(badPair ? badPair : kPairs + 1, repeatedPair ? repeatedPair : kPairs + 1);
+    QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(std::min(firstFailing - 1, kPairs)));
+    for (const int pair : {1, kPairs / 2, kPairs / 2 + 1, firstFailing - 1}) {
+        if (pair >= firstFailing)
+            continue; // not loaded: the load ends at the first fault
+        const QString number = QString::number(pair - 1);
+        QCOMPARE(dictionary.words.value(QString(u'w') + number),
+                 std::optional<QString>(QStringLiteral("значение ") + number + QStringLiteral(" and some more text")));
+    }
 }
 
 void DictionaryTest::failureKeepsEarlierPairs() {

@@ -1,10 +1,12 @@
 // The engine against the plain reference rendering of the rules, on many small files made
 // from a seed: file after file, everything the two can show must be the same.
 #include "DifferentialCheck.h"
+#include "Dictionary.h"
 #include "EncodedFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,15 +159,22 @@ class DictionaryDifferentialTest : public QObject {
 void DictionaryDifferentialTest::sameAsReference_data() {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("loadsPerDictionary");
-    QTest::newRow("one file each, seed 1") << 1u << 1;
-    QTest::newRow("one file each, seed 2") << 2u << 1;
-    QTest::newRow("two files into one dictionary") << 3u << 2;
-    QTest::newRow("three files into one dictionary") << 4u << 3;
+    QTest::addColumn<bool>("twoThreads"); // every data section read from both sides of its middle
+    QTest::newRow("one file each, seed 1") << 1u << 1 << false;
+    QTest::newRow("one file each, seed 2") << 2u << 1 << false;
+    QTest::newRow("two files into one dictionary") << 3u << 2 << false;
+    QTest::newRow("three files into one dictionary") << 4u << 3 << false;
+    QTest::newRow("one file each, two threads") << 5u << 1 << true;
+    QTest::newRow("two files into one dictionary, two threads") << 6u << 2 << true;
 }
 
 void DictionaryDifferentialTest::sameAsReference() {
     QFETCH(quint32, seed);
     QFETCH(int, loadsPerDictionary);
+    QFETCH(bool, twoThreads);
+    const qsizetype usualMinimum = Dictionary::twoThreadMinimum;
+    Dictionary::twoThreadMinimum = twoThreads ? 0 : usualMinimum;
+    const auto restore = qScopeGuard([usualMinimum] { Dictionary::twoThreadMinimum = usualMinimum; });
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -57,6 +57,8 @@ private slots:
 
     void wrongUsage_data();
     void wrongUsage();
+    void wrongUsageQuotesArgument_data();
+    void wrongUsageQuotesArgument();
     void help_data();
     void help();
     void version();
@@ -96,6 +98,11 @@ void TestVzn::initTestCase()
     writeFixture("badversion.vzn", "Vyaznoslov\n-1\n;\n;a;b\n");
     // windows-1251: ;кот;a;КОТ;b
     writeFixture("duplicate.vzn", "Vyaznoslov\n1\n;\n;\xEA\xEE\xF2;a;\xCA\xCE\xD2;b\n");
+    // Outside text that looks like message placeholders: in a word, and in file names.
+    writeFixture("percent-word.vzn", "Vyaznoslov\n1\n;\n;a%1;x;a%1;y\n");
+    writeFixture("bad%1magic%2.vzn", "vyaznoslov\n1\n;\n;a;b\n");
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"),
+                        QDir(dir_.path()).filePath(QStringLiteral("un%1read%2able.vzn"))));
     // UTF-16LE: one translation holds a lone surrogate, another a valid pair.
     writeFixture("surrogate.vzn",
                  utf16le(QStringLiteral("Vyaznoslov\n1\n;\n;x;a") + QChar(0xD800)
@@ -189,6 +196,20 @@ void TestVzn::check_data()
     QTest::newRow("duplicate shows word as written")
         << QStringList{"check", "duplicate.vzn"} << 1 << QByteArray()
         << utf8(duplicateKot + " (duplicate.vzn)\n");
+    QTest::newRow("word with a percent sign in a message")
+        << QStringList{"check", "percent-word.vzn"} << 1 << QByteArray()
+        << utf8("В словаре присудствует дубликат слова(a%1) - удалите его.\n"
+                "Ожидаемое слово по счету - 2 (percent-word.vzn)\n");
+    QTest::newRow("percent signs in a missing file's name")
+        << QStringList{"check", "gone %1 %2.vzn"} << 1 << QByteArray()
+        << utf8(missingFile + " (gone %1 %2.vzn)\n");
+    QTest::newRow("percent signs in a bad file's name")
+        << QStringList{"check", "bad%1magic%2.vzn"} << 1 << QByteArray()
+        << utf8(badMagic + " (bad%1magic%2.vzn)\n");
+    QTest::newRow("percent signs in a bad file's name json")
+        << QStringList{"check", "--json", "bad%1magic%2.vzn"} << 1
+        << utf8(R"({"file": "bad%1magic%2.vzn", "ok": false, "error": ")" + badMagic + "\"}\n")
+        << QByteArray();
 
     QTest::newRow("several files, one bad")
         << QStringList{"check", "pieces.vzn", "missing.vzn", "cyrillic.vzn"} << 1
@@ -307,6 +328,27 @@ void TestVzn::wrongUsage()
     QVERIFY2(result.err.contains("Usage: vzn check"), result.err);
 }
 
+void TestVzn::wrongUsageQuotesArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("unknown command")
+        << QStringList{"%1%2"} << QByteArray("vzn: unknown command '%1%2'\n");
+    QTest::newRow("unknown option")
+        << QStringList{"check", "--%1%2", "pieces.vzn"} << QByteArray("vzn: Unknown option '%1%2'.\n");
+}
+
+// The argument that the usage error names is shown as typed, even where it looks like a
+// placeholder of the message.
+void TestVzn::wrongUsageQuotesArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, firstLine);
+    const RunResult result = run(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.err.left(result.err.indexOf('\n') + 1), firstLine);
+}
+
 void TestVzn::help_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -340,7 +382,8 @@ void TestVzn::unreadableFile_data()
     QTest::addColumn<QByteArray>("out");
     // A file without read permission, and one that opens but fails on reading (the latter
     // also where permissions do not stop the tests).
-    for (const QString& file : {QStringLiteral("locked.vzn"), QStringLiteral("/proc/self/mem")}) {
+    for (const QString& file : {QStringLiteral("locked.vzn"), QStringLiteral("/proc/self/mem"),
+                                QStringLiteral("un%1read%2able.vzn")}) {
         QTest::addRow("check %s", qPrintable(file)) << file << QStringList{"check", file}
                                                     << QByteArray();
         QTest::addRow("check %s wins over a bad file", qPrintable(file))
@@ -364,7 +407,7 @@ void TestVzn::unreadableFile()
         QFile probe(path);
         if (!QFile::setPermissions(path, QFileDevice::Permissions()) || probe.open(QIODevice::ReadOnly))
             QSKIP("running with rights that read any file");
-    } else if (QSysInfo::kernelType() != u"linux" || !QFile::exists(file)) {
+    } else if (QSysInfo::kernelType() != u"linux" || !QFile::exists(QDir(dir_.path()).filePath(file))) {
         QSKIP("no such file here");
     }
 
