@@ -124,7 +124,8 @@ int loadOnce(const char* file) {
     Dictionary dictionary;
     dictionary.Load(QString::fromLocal8Bit(file));
     std::printf("load %.1f ms, %zu entries, peak memory %.1f MB\n",
-                static_cast<double>(timer.nsecsElapsed()) / 1e6, dictionary.words.size(), peakMemoryMegabytes());
+                static_cast<double>(timer.nsecsElapsed()) / 1e6, dictionary.words.size(),
+                peakMemoryMegabytes());
     return 0;
 }
 

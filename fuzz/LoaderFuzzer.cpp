@@ -2,8 +2,8 @@
 // separated by the bytes FF 00 FF 00, loaded one after another into one dictionary by the
 // engine and by the plain reference rendering of the rules. A difference between the two, a
 // crash, a hang or a sanitizer report is a finding.
-#include "DifferentialCheck.h"
 #include "Dictionary.h"
+#include "DifferentialCheck.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -20,7 +20,8 @@ const QString ourKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v
 QString textFrom(const QByteArray& bytes) {
     QString text;
     for (qsizetype i = 0; i + 1 < bytes.size() && text.size() < 24; i += 2)
-        text.append(QChar(static_cast<char16_t>(static_cast<quint8>(bytes[i]) | (static_cast<quint8>(bytes[i + 1]) << 8))));
+        text.append(QChar(
+            static_cast<char16_t>(static_cast<quint8>(bytes[i]) | (static_cast<quint8>(bytes[i + 1]) << 8))));
     return text;
 }
 } // namespace

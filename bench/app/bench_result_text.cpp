@@ -96,7 +96,8 @@ void BM_LineAfterOffset(benchmark::State& state) {
     int start = 0;
     int end = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(area.text->textAfterOffset(offsets.next(), QAccessible::LineBoundary, &start, &end));
+        benchmark::DoNotOptimize(
+            area.text->textAfterOffset(offsets.next(), QAccessible::LineBoundary, &start, &end));
 }
 
 void BM_HundredCharacters(benchmark::State& state) {

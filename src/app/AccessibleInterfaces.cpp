@@ -25,7 +25,9 @@ class LinkAccessible : public QAccessibleWidget {
         state.linked = true;
         return state;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& action) override {
         if (action == pressAction())
             label()->click();
@@ -40,7 +42,8 @@ class LinkAccessible : public QAccessibleWidget {
 // A short-lived window that says something: announced when it shows, read by its name.
 class NotificationAccessible : public QAccessibleWidget {
   public:
-    explicit NotificationAccessible(QWidget* balloon) : QAccessibleWidget(balloon, QAccessible::Notification) {}
+    explicit NotificationAccessible(QWidget* balloon)
+        : QAccessibleWidget(balloon, QAccessible::Notification) {}
     QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Name || type == QAccessible::Description)
             return widget()->accessibleName();

@@ -81,7 +81,7 @@ void ResultView::appendItem(const QString& item) {
     addPiece(item, true);
     textChanged();
     announceInserted(start, item.size() + 2 <= announcedCharacters ? item + QStringLiteral("\r\n")
-                                                                     : item.left(announcedCharacters));
+                                                                   : item.left(announcedCharacters));
 }
 
 void ResultView::announceRemoved(qsizetype from, const QString& text) {
@@ -387,8 +387,8 @@ QRect ResultView::characterRect(qsizetype offset) const {
             return QRect(textMargin, p.top, 1, rowHeight());
         const qreal left = row.cursorToX(column);
         const qreal right = column < p.layout->text().size() ? row.cursorToX(column + 1) : left + 1;
-        return QRectF(textMargin + std::min(left, right), p.top + row.y(), std::max<qreal>(1, std::abs(right - left)),
-                      rowHeight())
+        return QRectF(textMargin + std::min(left, right), p.top + row.y(),
+                      std::max<qreal>(1, std::abs(right - left)), rowHeight())
             .toAlignedRect();
     }
     return QRect();

@@ -12,7 +12,8 @@ int toInt(qsizetype offset) {
 }
 } // namespace
 
-ResultViewAccessible::ResultViewAccessible(ResultView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+ResultViewAccessible::ResultViewAccessible(ResultView* view)
+    : QAccessibleWidget(view, QAccessible::EditableText) {}
 
 ResultView* ResultViewAccessible::view() const {
     return static_cast<ResultView*>(widget());
@@ -136,8 +137,8 @@ QString ResultViewAccessible::segment(std::pair<qsizetype, qsizetype> bounds, in
     return bounds.first < bounds.second ? view()->textBetween(bounds.first, bounds.second) : QString();
 }
 
-QString ResultViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                           int* endOffset) const {
+QString ResultViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const {
     return segment(segmentAt(offset, boundaryType), startOffset, endOffset);
 }
 

@@ -440,8 +440,8 @@ std::pair<bool, bool> oddCountAndQuote(const Unit* text, qsizetype from, qsizety
     const auto equal = [](__m128i a, __m128i b) {
         return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
     };
-    const __m128i wantedUnits =
-        sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(wanted)) : _mm_set1_epi16(static_cast<short>(wanted));
+    const __m128i wantedUnits = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(wanted))
+                                                  : _mm_set1_epi16(static_cast<short>(wanted));
     const __m128i quotes = sizeof(Unit) == 1 ? _mm_set1_epi8('"') : _mm_set1_epi16('"');
     __m128i parity = _mm_setzero_si128(); // per lane: whether it has seen an odd number
     __m128i quoteSeen = _mm_setzero_si128();
@@ -554,7 +554,8 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
 
     const std::uint32_t firstEnd = pairs.starts.back();
     const std::uint32_t shift = static_cast<std::uint32_t>(secondBegin) - firstEnd;
-    std::memmove(text + firstEnd, text + secondBegin, (second.starts.back() - firstEnd - shift) * sizeof(Unit));
+    std::memmove(text + firstEnd, text + secondBegin,
+                 (second.starts.back() - firstEnd - shift) * sizeof(Unit));
     const std::size_t firstPairs = pairs.keyLengths.size();
     for (std::size_t i = 1; i < second.starts.size(); ++i)
         pairs.starts.push_back(second.starts[i] - shift);

@@ -70,8 +70,8 @@ constexpr qint64 kLargestText = std::numeric_limits<std::uint32_t>::max() - 1;
 // truncated sequences; any of them makes the whole text empty. A second byte-order mark after
 // the one already dropped is text (U+FEFF), so the decoder must not drop it too.
 bool decodeUtf8Strictly(const char* in, qsizetype size, QString& out) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                       QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     out = decoder.decode(QByteArrayView(in, size));
     return !decoder.hasError();
 }

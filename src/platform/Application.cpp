@@ -14,7 +14,9 @@ namespace {
 Application* running = nullptr;
 
 // Every platform error of the program derives from std::exception and carries UTF-8 text.
-QString textOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString textOf(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -25,18 +27,26 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(programIcon());
 }
 
-Application::~Application() { running = nullptr; }
+Application::~Application() {
+    running = nullptr;
+}
 
-Application* Application::instance() { return running; }
+Application* Application::instance() {
+    return running;
+}
 
-QWidget* Application::mainForm() { return running ? running->mainForm_.data() : nullptr; }
+QWidget* Application::mainForm() {
+    return running ? running->mainForm_.data() : nullptr;
+}
 
 void Application::setMainForm(QWidget* form) {
     if (running)
         running->mainForm_ = form;
 }
 
-bool Application::terminated() { return running && running->terminated_; }
+bool Application::terminated() {
+    return running && running->terminated_;
+}
 
 void Application::terminate() {
     if (!running)
@@ -51,7 +61,9 @@ QString Application::title() {
     return name.isEmpty() ? QCoreApplication::applicationName() : name;
 }
 
-void Application::showException(const std::exception& error) { showException(textOf(error)); }
+void Application::showException(const std::exception& error) {
+    showException(textOf(error));
+}
 
 void Application::showException(const QString& text) {
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok);

@@ -17,7 +17,7 @@ class QWidget;
 // ties its windows to its menu entry, its version, and the icon every window shows.
 class Application : public QApplication {
     Q_OBJECT
-public:
+  public:
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -51,7 +51,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
+  private:
     QPointer<QWidget> mainForm_;
     bool terminated_ = false;
     std::unique_ptr<QTranslator> qtTranslator_;

@@ -37,8 +37,9 @@ bool x11CompositorRunning() {
     using InternAtomReply =
         xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t, xcb_generic_error_t**);
     using GetOwner = xcb_get_selection_owner_cookie_t (*)(xcb_connection_t*, xcb_atom_t);
-    using GetOwnerReply = xcb_get_selection_owner_reply_t* (*)(xcb_connection_t*, xcb_get_selection_owner_cookie_t,
-                                                               xcb_generic_error_t**);
+    using GetOwnerReply =
+        xcb_get_selection_owner_reply_t* (*)(xcb_connection_t*, xcb_get_selection_owner_cookie_t,
+                                             xcb_generic_error_t**);
     const auto internAtom = reinterpret_cast<InternAtom>(xcb.resolve("xcb_intern_atom"));
     const auto internAtomReply = reinterpret_cast<InternAtomReply>(xcb.resolve("xcb_intern_atom_reply"));
     const auto getOwner = reinterpret_cast<GetOwner>(xcb.resolve("xcb_get_selection_owner"));
@@ -56,7 +57,8 @@ bool x11CompositorRunning() {
     std::free(atom);
     if (selection == XCB_ATOM_NONE)
         return false;
-    xcb_get_selection_owner_reply_t* owner = getOwnerReply(connection, getOwner(connection, selection), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        getOwnerReply(connection, getOwner(connection, selection), nullptr);
     if (!owner)
         return false;
     const bool running = owner->owner != XCB_WINDOW_NONE;
@@ -108,8 +110,8 @@ void blurAlpha(QImage& alpha, int radius) {
 } // namespace
 
 HintBalloon::HintBalloon(const QString& text, QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      text_(text), document_(new QTextDocument(this)), translucent_(compositingAvailable()) {
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), text_(text),
+      document_(new QTextDocument(this)), translucent_(compositingAvailable()) {
     setObjectName(QStringLiteral("sHintBalloon"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -169,7 +171,8 @@ void HintBalloon::layOut() {
     const int bodyHeight = textHeight + 2 * marginV;
     const int pad = shadowBlur;
     body_ = QRect(pad, pad + (below_ ? tailHeight : 0), bodyWidth, bodyHeight);
-    textRect_ = QRect(body_.left() + (bodyWidth - textWidth) / 2, body_.top() + marginV, textWidth, textHeight);
+    textRect_ =
+        QRect(body_.left() + (bodyWidth - textWidth) / 2, body_.top() + marginV, textWidth, textHeight);
     resize(bodyWidth + 2 * pad + shadowOffset, bodyHeight + tailHeight + 2 * pad + shadowOffset);
 
     const int tipX = mirrored_ ? body_.right() + 1 - tailOffset : body_.left() + tailOffset;

@@ -23,10 +23,10 @@ class HintBalloon : public QWidget {
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
     Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor)
 
-public:
+  public:
     // The shape of the hint as the program has always shown it.
     static constexpr int radius = 21;
-    static constexpr int tailOffset = 24;  // from the body's edge to the tail's tip
+    static constexpr int tailOffset = 24; // from the body's edge to the tail's tip
     static constexpr int maxTextWidth = 180;
     static constexpr int marginV = 7;
     static constexpr int marginH = 10;
@@ -66,11 +66,11 @@ public:
     QColor shadowColor() const { return shadowColor_; }
     void setShadowColor(const QColor& colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void layOut();
     void updateShape();
     QImage blurredShadow() const;
@@ -78,7 +78,7 @@ private:
     QString text_;
     QTextDocument* document_ = nullptr;
     bool translucent_ = true;
-    bool below_ = false;  // tail on the top edge, balloon under the point
+    bool below_ = false;    // tail on the top edge, balloon under the point
     bool mirrored_ = false; // tail near the right edge
     QRect body_;
     QRect textRect_;

@@ -6,7 +6,9 @@
 
 HintManager::HintManager(QObject* parent) : QObject(parent) {}
 
-HintManager::~HintManager() { delete balloon_.data(); }
+HintManager::~HintManager() {
+    delete balloon_.data();
+}
 
 QPoint HintManager::hintPoint(const QWidget* control) {
     return control->mapToGlobal(QPoint(control->width() / 2, control->height() / 3));
@@ -32,4 +34,6 @@ void HintManager::HideHint() {
     balloon_ = nullptr;
 }
 
-QWidget* HintManager::balloon() const { return balloon_.data(); }
+QWidget* HintManager::balloon() const {
+    return balloon_.data();
+}

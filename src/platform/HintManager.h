@@ -9,7 +9,7 @@ class QWidget;
 // colours of the active skin. The main window owns one, named "sHintManager1".
 class HintManager : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit HintManager(QObject* parent = nullptr);
     ~HintManager() override;
 
@@ -24,6 +24,6 @@ public:
     // The global point a hint at the control aims at.
     static QPoint hintPoint(const QWidget* control);
 
-private:
+  private:
     QPointer<QWidget> balloon_;
 };

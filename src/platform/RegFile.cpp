@@ -11,7 +11,9 @@ const QString lineEnd = QStringLiteral("\r\n");
 // A registry editor wraps hex data so that no line passes this width.
 constexpr qsizetype wrapWidth = 80;
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Trailing backslashes name the same key.
 QString keyPathOf(QString path) {
@@ -252,7 +254,8 @@ std::optional<QString> quotableText(const RegistryValue& value) {
 QString formatValue(const QString& name, const RegistryValue& value) {
     const QString head = name.isEmpty() ? QStringLiteral("@=") : u'"' + escaped(name) + QStringLiteral("\"=");
     if (value.type == RegistryValue::Dword && value.data.size() == 4)
-        return head + QStringLiteral("dword:%1").arg(qFromLittleEndian<quint32>(value.data.constData()), 8, 16, QChar(u'0'));
+        return head + QStringLiteral("dword:%1")
+                          .arg(qFromLittleEndian<quint32>(value.data.constData()), 8, 16, QChar(u'0'));
     if (const auto text = quotableText(value))
         return head + u'"' + escaped(*text) + u'"';
     const QString prefix = value.type == RegistryValue::Binary
@@ -265,8 +268,9 @@ QString formatValue(const QString& name, const RegistryValue& value) {
 // Reads the lines of a decoded file one construct at a time: the header, key lines, value lines
 // with their continuation lines. Lines it cannot make sense of are kept where they stand.
 class RegFile::Reader {
-public:
-    explicit Reader(const DecodedText& decoded) : lines_(splitLines(decoded.text)), codePage_(decoded.codePage) {}
+  public:
+    explicit Reader(const DecodedText& decoded)
+        : lines_(splitLines(decoded.text)), codePage_(decoded.codePage) {}
 
     std::optional<RegFile> read() {
         if (!readHeader())
@@ -285,7 +289,7 @@ public:
         return std::move(file_);
     }
 
-private:
+  private:
     struct ValueLine {
         QString name;
         std::optional<RegistryValue> value; // nullopt: the line deletes the value
@@ -452,8 +456,9 @@ private:
 
     // As an import does: the key and every key below it are gone.
     void deleteKey(const QString& path) {
-        file_.sections_.removeIf(
-            [&](const Section& section) { return !section.path.isEmpty() && isSameOrBelow(section.path, path); });
+        file_.sections_.removeIf([&](const Section& section) {
+            return !section.path.isEmpty() && isSameOrBelow(section.path, path);
+        });
     }
 
     void deleteValue(const QString& path, const QString& name) {
@@ -470,7 +475,9 @@ private:
     RegFile file_;
 };
 
-std::optional<RegFile> RegFile::parse(const QByteArray& bytes) { return Reader(decode(bytes)).read(); }
+std::optional<RegFile> RegFile::parse(const QByteArray& bytes) {
+    return Reader(decode(bytes)).read();
+}
 
 QByteArray RegFile::toBytes() const {
     QString text = version5Header + lineEnd + lineEnd;
@@ -485,13 +492,15 @@ QByteArray RegFile::toBytes() const {
         if (section.path.isEmpty())
             text += section.keptHeader;
         else
-            text += u'[' + section.path + u']' + (section.comment.isEmpty() ? QString() : u' ' + section.comment);
+            text +=
+                u'[' + section.path + u']' + (section.comment.isEmpty() ? QString() : u' ' + section.comment);
         text += lineEnd;
         for (const Entry& entry : section.entries) {
             if (!entry.isValue)
                 text += entry.kept;
             else
-                text += formatValue(entry.name, entry.value) + (entry.comment.isEmpty() ? QString() : u' ' + entry.comment);
+                text += formatValue(entry.name, entry.value) +
+                        (entry.comment.isEmpty() ? QString() : u' ' + entry.comment);
             text += lineEnd;
         }
         text += lineEnd;
@@ -511,7 +520,9 @@ const RegFile::Section* RegFile::findKey(const QString& keyPath) const {
     return const_cast<RegFile*>(this)->findKey(keyPath);
 }
 
-bool RegFile::hasKey(const QString& keyPath) const { return findKey(keyPath) != nullptr; }
+bool RegFile::hasKey(const QString& keyPath) const {
+    return findKey(keyPath) != nullptr;
+}
 
 void RegFile::addKey(const QString& keyPath) {
     if (!hasKey(keyPath))

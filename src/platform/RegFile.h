@@ -18,7 +18,7 @@
 // mark, CR LF line ends), so that the editor imports it as it stands and this reader reads back
 // the same values.
 class RegFile {
-public:
+  public:
     // nullopt when the bytes are not a registry file at all (no header line). A line that cannot
     // be read costs only that line: it reads as nothing and is written back as it stands.
     // Keys are full paths as the file writes them, e.g. "HKEY_CURRENT_USER\SOFTWARE\x";
@@ -37,7 +37,7 @@ public:
     using Contents = QMap<QString, QMap<QString, RegistryValue>>;
     Contents contents() const;
 
-private:
+  private:
     class Reader;
 
     // A value, or lines kept as the file has them (a comment, a line that is not understood).

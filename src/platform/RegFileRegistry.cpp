@@ -76,7 +76,9 @@ bool RegFileRegistry::closeKey() {
     return saved;
 }
 
-bool RegFileRegistry::commit(QSaveFile& file) { return file.commit(); }
+bool RegFileRegistry::commit(QSaveFile& file) {
+    return file.commit();
+}
 
 bool RegFileRegistry::beginSave() {
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))

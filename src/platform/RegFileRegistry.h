@@ -16,7 +16,7 @@ class QSaveFile;
 // file at all reads as holding no values and is kept beside the new one
 // (settings.unreadable.reg) at the next save. When settings.reg is a symbolic link, it stays one.
 class RegFileRegistry : public RegistryBackend {
-public:
+  public:
     explicit RegFileRegistry(const QString& filePath = defaultFilePath());
     ~RegFileRegistry() override;
 
@@ -29,11 +29,11 @@ public:
     bool setValue(const QString& name, const RegistryValue& value) override;
     bool closeKey() override;
 
-protected:
+  protected:
     // The last step of a save, which puts the new file in place of the old one.
     virtual bool commit(QSaveFile& file);
 
-private:
+  private:
     bool beginSave();
     bool finishSave();
     bool keepAside() const;

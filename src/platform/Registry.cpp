@@ -13,9 +13,15 @@ QString messageFor(const char* format, const QString& name) {
     return QString::fromLatin1(format).arg(name);
 }
 
-[[noreturn]] void failGet(const QString& name) { throw RegistryError(messageFor("Failed to get data for '%1'", name)); }
-[[noreturn]] void failType(const QString& name) { throw RegistryError(messageFor("Invalid data type for '%1'", name)); }
-[[noreturn]] void failSet(const QString& name) { throw RegistryError(messageFor("Failed to set data for '%1'", name)); }
+[[noreturn]] void failGet(const QString& name) {
+    throw RegistryError(messageFor("Failed to get data for '%1'", name));
+}
+[[noreturn]] void failType(const QString& name) {
+    throw RegistryError(messageFor("Invalid data type for '%1'", name));
+}
+[[noreturn]] void failSet(const QString& name) {
+    throw RegistryError(messageFor("Failed to set data for '%1'", name));
+}
 
 std::unique_ptr<RegistryBackend> currentUserRegistry() {
 #ifdef Q_OS_WIN
@@ -101,8 +107,8 @@ QString Registry::readString(const QString& name) const {
     QString text;
     const QByteArray& bytes = stored->data;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<quint8>(bytes[i]) |
-                                                (static_cast<quint8>(bytes[i + 1]) << 8));
+        const auto unit =
+            static_cast<char16_t>(static_cast<quint8>(bytes[i]) | (static_cast<quint8>(bytes[i + 1]) << 8));
         if (unit == 0)
             break;
         text.append(QChar(unit));

@@ -8,7 +8,7 @@
 
 // A failed registry read or write. The text names the value, e.g. "Invalid data type for 'x'".
 class RegistryError : public std::runtime_error {
-public:
+  public:
     explicit RegistryError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
@@ -36,7 +36,7 @@ struct RegistryValue {
 // Where the values of the current user's registry actually live: the Windows registry, or a
 // registry export file elsewhere. One key is open at a time.
 class RegistryBackend {
-public:
+  public:
     virtual ~RegistryBackend() = default;
 
     // Opens a key below the current user's root; with canCreate a missing key is made.
@@ -53,7 +53,7 @@ public:
 // 32-bit integers and strings in it, raising RegistryError where the old platform raised its
 // registry errors. Made afresh for each load or save.
 class Registry {
-public:
+  public:
     // The current user's registry of this system.
     Registry();
     explicit Registry(std::unique_ptr<RegistryBackend> backend);
@@ -80,7 +80,7 @@ public:
     void writeInteger(const QString& name, qint32 value);
     void writeString(const QString& name, const QString& value);
 
-private:
+  private:
     void write(const QString& name, const RegistryValue& value);
 
     std::unique_ptr<RegistryBackend> backend_;

@@ -107,13 +107,15 @@ QList<BuiltInSkin> readPalettes(const QString& text) {
 }
 
 const QList<BuiltInSkin>& builtInSkins() {
-    static const QList<BuiltInSkin> skins = readPalettes(readSkinFile(QStringLiteral(":/skins/palettes.ini")));
+    static const QList<BuiltInSkin> skins =
+        readPalettes(readSkinFile(QStringLiteral(":/skins/palettes.ini")));
     return skins;
 }
 
 const BuiltInSkin* builtInSkin(const QString& name) {
     const auto& skins = builtInSkins();
-    const auto found = std::find_if(skins.begin(), skins.end(), [&name](const BuiltInSkin& skin) { return skin.name == name; });
+    const auto found = std::find_if(skins.begin(), skins.end(),
+                                    [&name](const BuiltInSkin& skin) { return skin.name == name; });
     return found == skins.end() ? nullptr : &*found;
 }
 
@@ -135,14 +137,17 @@ QString styleSheetFor(const BuiltInSkin& skin) {
     return sheet;
 }
 
-QColor colourOf(const BuiltInSkin& skin, const char* key) { return QColor(skin.palette.value(QLatin1String(key))); }
+QColor colourOf(const BuiltInSkin& skin, const char* key) {
+    return QColor(skin.palette.value(QLatin1String(key)));
+}
 
 // The user's skin files by name. Names come from the folder listing only, so a skin name (which
 // the settings store hands over) never becomes a path of its own.
 QList<QFileInfo> userSkinFiles() {
     QList<QFileInfo> files;
     const QDir folder(SkinManager::userSkinFolder());
-    const auto entries = folder.entryInfoList({QStringLiteral("*.qss")}, QDir::Files | QDir::Readable, QDir::Name);
+    const auto entries =
+        folder.entryInfoList({QStringLiteral("*.qss")}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (entry.isFile() && !builtInSkin(entry.completeBaseName()))
             files.append(entry);
@@ -165,7 +170,9 @@ SkinManager::SkinManager(QObject* parent) : QObject(parent), skinName_(defaultSk
 
 SkinManager::~SkinManager() = default;
 
-QString SkinManager::defaultSkinName() { return QStringLiteral("Calcium (внутренний)"); }
+QString SkinManager::defaultSkinName() {
+    return QStringLiteral("Calcium (внутренний)");
+}
 
 QStringList SkinManager::internalSkinNames() {
     QStringList names;
@@ -230,7 +237,9 @@ QStringList SkinManager::skinNames() const {
     return names;
 }
 
-QString SkinManager::skinName() const { return skinName_; }
+QString SkinManager::skinName() const {
+    return skinName_;
+}
 
 void SkinManager::setSkinName(const QString& name) {
     if (name == skinName_)
@@ -292,6 +301,7 @@ void SkinManager::fillSkinMenu(QMenu* menu) {
     // while the menu is still delivering the click.
     connect(group, &QActionGroup::triggered, this, [this](QAction* action) {
         const QString name = action->data().toString();
-        QMetaObject::invokeMethod(this, [this, name] { setSkinName(name); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name] { setSkinName(name); }, Qt::QueuedConnection);
     });
 }

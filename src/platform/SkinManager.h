@@ -11,7 +11,7 @@ class QPalette;
 // skin styles every window of the program. The main window owns one, named "sSkinManager1".
 class SkinManager : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SkinManager(QObject* parent = nullptr);
     ~SkinManager() override;
 
@@ -38,10 +38,10 @@ public:
     // refreshes itself each time it is about to show.
     void populateSkinMenu(QMenu* menu);
 
-signals:
+  signals:
     void skinChanged(const QString& name);
 
-private:
+  private:
     void fillSkinMenu(QMenu* menu);
     static void apply(const QString& name, const QString& styleSheet);
 

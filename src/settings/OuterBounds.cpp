@@ -32,8 +32,10 @@ QMargins frameOf(const QWidget* window) {
 // lives, because a frame may also change later (another decoration, another window manager).
 class FrameFit : public QObject {
     Q_OBJECT
-public:
-    explicit FrameFit(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  public:
+    explicit FrameFit(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
 
     static FrameFit* of(const QWidget* window) {
         return window->findChild<FrameFit*>(QString(), Qt::FindDirectChildrenOnly);
@@ -64,7 +66,7 @@ public:
         fitting_ = false;
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_) {
             switch (event->type()) {
@@ -83,7 +85,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QWidget* window_;
     bool fitting_ = false;
 };
@@ -122,14 +124,22 @@ QRect of(const QWidget* window) {
     return window->frameGeometry();
 }
 
-void setWidth(QWidget* window, int width) { setOuterSize(window, {width, of(window).height()}); }
+void setWidth(QWidget* window, int width) {
+    setOuterSize(window, {width, of(window).height()});
+}
 
-void setHeight(QWidget* window, int height) { setOuterSize(window, {of(window).width(), height}); }
+void setHeight(QWidget* window, int height) {
+    setOuterSize(window, {of(window).width(), height});
+}
 
 // A top-level window's position is that of its frame.
-void setLeft(QWidget* window, int left) { window->move(left, window->pos().y()); }
+void setLeft(QWidget* window, int left) {
+    window->move(left, window->pos().y());
+}
 
-void setTop(QWidget* window, int top) { window->move(window->pos().x(), top); }
+void setTop(QWidget* window, int top) {
+    window->move(window->pos().x(), top);
+}
 
 void setMinimumSize(QWidget* window, QSize size) {
     FrameFit* fit = FrameFit::make(window);

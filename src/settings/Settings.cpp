@@ -31,8 +31,7 @@ struct MainWindowParts {
     QCheckBox* pieces;
 };
 
-template <typename Part>
-Part* partOf(QWidget* form, const char* name) {
+template <typename Part> Part* partOf(QWidget* form, const char* name) {
     auto* part = form->findChild<Part*>(QString::fromLatin1(name));
     if (!part)
         throw std::logic_error(std::string("The main window has no ") + name);
@@ -76,9 +75,13 @@ qint32 Variant::toInt() const {
     return static_cast<qint32>(static_cast<quint32>(value_.toLongLong()));
 }
 
-bool Variant::toBool() const { return value_.toBool(); }
+bool Variant::toBool() const {
+    return value_.toBool();
+}
 
-QString Variant::toString() const { return value_.toString(); }
+QString Variant::toString() const {
+    return value_.toString();
+}
 
 Settings::Settings(const QString& k) : key(k) {}
 

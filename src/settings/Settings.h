@@ -7,7 +7,7 @@
 // A value as the store keeps it: a kind code of the OLE Automation numbering (VARTYPE) and the
 // value. The store itself only makes integers (3), true/false (11) and strings (258).
 class Variant {
-public:
+  public:
     enum Kind : quint16 {
         Empty = 0,
         SmallInt = 2,
@@ -41,7 +41,7 @@ public:
         return a.kind_ == b.kind_ && a.value_ == b.value_;
     }
 
-private:
+  private:
     quint16 kind_ = Empty;
     QVariant value_;
 };
@@ -50,7 +50,7 @@ private:
 // captured from and applied to the window, read from and written to the per-user registry key.
 // The window is Application::mainForm(); its controls are found by their object names.
 class Settings {
-public:
+  public:
     explicit Settings(const QString& key);
     ~Settings();
 

@@ -7,10 +7,9 @@ namespace {
 // Writes go through a raw pointer into room reserved ahead, a chunk at a time: a whole listing
 // is one string of tens of megabytes, and a size check per byte shows in its timing.
 constexpr qsizetype chunkUnits = 8192;
-constexpr qsizetype widestUnit = 6;  // "\uXXXX"
+constexpr qsizetype widestUnit = 6; // "\uXXXX"
 
-char* writeUnicodeEscape(char* p, char16_t unit)
-{
+char* writeUnicodeEscape(char* p, char16_t unit) {
     static constexpr char hexDigits[] = "0123456789abcdef";
     *p++ = '\\';
     *p++ = 'u';
@@ -19,8 +18,7 @@ char* writeUnicodeEscape(char* p, char16_t unit)
     return p;
 }
 
-char* writeUtf8(char* p, char32_t codePoint)
-{
+char* writeUtf8(char* p, char32_t codePoint) {
     if (codePoint < 0x800) {
         *p++ = static_cast<char>(0xC0 | (codePoint >> 6));
     } else if (codePoint < 0x10000) {
@@ -35,8 +33,7 @@ char* writeUtf8(char* p, char32_t codePoint)
     return p;
 }
 
-char* writeShortEscape(char* p, char letter)
-{
+char* writeShortEscape(char* p, char letter) {
     *p++ = '\\';
     *p++ = letter;
     return p;
@@ -44,8 +41,7 @@ char* writeShortEscape(char* p, char letter)
 
 } // namespace
 
-void appendJsonString(QByteArray& out, QStringView text)
-{
+void appendJsonString(QByteArray& out, QStringView text) {
     qsizetype used = out.size();
     const qsizetype length = text.size();
     qsizetype i = 0;
@@ -63,8 +59,8 @@ void appendJsonString(QByteArray& out, QStringView text)
         for (; i < chunkEnd; ++i) {
             const char16_t unit = text[i].unicode();
             if (unit >= 0x80) {
-                if (QChar::isHighSurrogate(unit) && i + 1 < length
-                    && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                if (QChar::isHighSurrogate(unit) && i + 1 < length &&
+                    QChar::isLowSurrogate(text[i + 1].unicode())) {
                     p = writeUtf8(p, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
                     ++i;
                 } else if (QChar::isSurrogate(unit)) {
@@ -75,13 +71,27 @@ void appendJsonString(QByteArray& out, QStringView text)
                 continue;
             }
             switch (unit) {
-            case u'"': p = writeShortEscape(p, '"'); break;
-            case u'\\': p = writeShortEscape(p, '\\'); break;
-            case u'\b': p = writeShortEscape(p, 'b'); break;
-            case u'\f': p = writeShortEscape(p, 'f'); break;
-            case u'\n': p = writeShortEscape(p, 'n'); break;
-            case u'\r': p = writeShortEscape(p, 'r'); break;
-            case u'\t': p = writeShortEscape(p, 't'); break;
+            case u'"':
+                p = writeShortEscape(p, '"');
+                break;
+            case u'\\':
+                p = writeShortEscape(p, '\\');
+                break;
+            case u'\b':
+                p = writeShortEscape(p, 'b');
+                break;
+            case u'\f':
+                p = writeShortEscape(p, 'f');
+                break;
+            case u'\n':
+                p = writeShortEscape(p, 'n');
+                break;
+            case u'\r':
+                p = writeShortEscape(p, 'r');
+                break;
+            case u'\t':
+                p = writeShortEscape(p, 't');
+                break;
             default:
                 if (unit < 0x20)
                     p = writeUnicodeEscape(p, unit);

@@ -64,8 +64,7 @@ Exit status:
 )";
 
 // Plain output shows the "\r\n" that joins the lines of a translation as an ordinary line break.
-QByteArray plainUtf8(const QString& text)
-{
+QByteArray plainUtf8(const QString& text) {
     QByteArray bytes = text.toUtf8();
     char* const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -83,16 +82,13 @@ QByteArray plainUtf8(const QString& text)
 // one JSON array of the items. The engine clears the list before its first item, when nothing has
 // been printed yet.
 class ItemPrinter final : public LineList {
-public:
+  public:
     // itemsEndTheirLines: the items bring their own line breaks (the listing does).
     ItemPrinter(QIODevice& out, bool json, bool itemsEndTheirLines)
-        : out_(out), json_(json), itemsEndTheirLines_(itemsEndTheirLines)
-    {
-    }
+        : out_(out), json_(json), itemsEndTheirLines_(itemsEndTheirLines) {}
 
     void Clear() override {}
-    void Add(const QString& item) override
-    {
+    void Add(const QString& item) override {
         if (json_) {
             buffer_.truncate(0);
             buffer_.append(first_ ? "[" : ", ");
@@ -106,13 +102,12 @@ public:
         out_.write(buffer_);
     }
     // Closes the JSON array; plain text needs nothing more.
-    void finish()
-    {
+    void finish() {
         if (json_)
             out_.write(first_ ? "[]\n" : "]\n");
     }
 
-private:
+  private:
     QIODevice& out_;
     bool json_;
     bool itemsEndTheirLines_;
@@ -125,8 +120,7 @@ struct LoadFailure {
     QString message;
 };
 
-std::optional<LoadFailure> loadDictionary(Dictionary& dictionary, const QString& fileName)
-{
+std::optional<LoadFailure> loadDictionary(Dictionary& dictionary, const QString& fileName) {
     try {
         dictionary.Load(fileName);
     } catch (const DictionaryError& error) {
@@ -138,11 +132,10 @@ std::optional<LoadFailure> loadDictionary(Dictionary& dictionary, const QString&
 }
 
 class VznRun {
-public:
+  public:
     VznRun(QIODevice& out, QIODevice& err) : out_(out), err_(err) {}
 
-    int run(const QStringList& arguments)
-    {
+    int run(const QStringList& arguments) {
         if (arguments.isEmpty())
             return wrongUsage(QStringLiteral("no command given"));
         const QString& command = arguments.first();
@@ -163,15 +156,14 @@ public:
         return wrongUsage(QStringLiteral("unknown command '%1'").arg(command));
     }
 
-private:
+  private:
     struct Options {
         bool json = false;
         bool pieces = false;
     };
     using Command = int (VznRun::*)(const QStringList& positional, const Options& options);
 
-    int runCommand(const QStringList& arguments, bool takesPieces, Command command)
-    {
+    int runCommand(const QStringList& arguments, bool takesPieces, Command command) {
         const QCommandLineOption json(QStringLiteral("json"));
         const QCommandLineOption pieces(QStringLiteral("pieces"));
         const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -194,8 +186,7 @@ private:
         return (this->*command)(parser.positionalArguments(), options);
     }
 
-    int check(const QStringList& files, const Options& options)
-    {
+    int check(const QStringList& files, const Options& options) {
         if (files.isEmpty())
             return wrongUsage(QStringLiteral("check needs at least one FILE"));
         int status = VznSuccess;
@@ -222,17 +213,14 @@ private:
                 reportFailure(*failure, file);
             } else {
                 // Concatenated, not arg()-chained: a "%2" in a file name must stay as it is.
-                out_.write(file.toUtf8() + ": version " + QByteArray::number(dictionary.version)
-                           + ", "
-                           + QByteArray::number(static_cast<qulonglong>(dictionary.words.size()))
-                           + " words\n");
+                out_.write(file.toUtf8() + ": version " + QByteArray::number(dictionary.version) + ", " +
+                           QByteArray::number(static_cast<qulonglong>(dictionary.words.size())) + " words\n");
             }
         }
         return status;
     }
 
-    int lookup(const QStringList& positional, const Options& options)
-    {
+    int lookup(const QStringList& positional, const Options& options) {
         if (positional.size() != 2)
             return wrongUsage(QStringLiteral("lookup needs a FILE and a WORD"));
         // Keys are stored lower-cased, so the word is lowered by the same rule as in the window.
@@ -242,8 +230,7 @@ private:
         });
     }
 
-    int list(const QStringList& positional, const Options& options)
-    {
+    int list(const QStringList& positional, const Options& options) {
         if (positional.size() != 1)
             return wrongUsage(QStringLiteral("list needs exactly one FILE"));
         // The listing already ends every entry with a line break.
@@ -253,8 +240,7 @@ private:
 
     // Loads the file and prints the items that the engine call gives for it.
     template <typename EngineCall>
-    int printItems(const QString& file, const Options& options, bool itemsEndTheirLines, EngineCall call)
-    {
+    int printItems(const QString& file, const Options& options, bool itemsEndTheirLines, EngineCall call) {
         Dictionary dictionary;
         if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, file))
             return reportFailure(*failure, file);
@@ -266,8 +252,7 @@ private:
 
     // A dictionary error reads as the main window shows it: the message, then the file name in
     // parentheses. A read error's own text already names the file.
-    int reportFailure(const LoadFailure& failure, const QString& file)
-    {
+    int reportFailure(const LoadFailure& failure, const QString& file) {
         if (failure.status == VznDictionaryFailed)
             writeError(failure.message + QStringLiteral(" (") + file + QStringLiteral(")\n"));
         else
@@ -275,21 +260,18 @@ private:
         return failure.status;
     }
 
-    int wrongUsage(const QString& problem)
-    {
-        writeError(QStringLiteral("vzn: %1\n").arg(problem) + QString::fromUtf8(synopsisText)
-                   + QStringLiteral("Try 'vzn --help' for more.\n"));
+    int wrongUsage(const QString& problem) {
+        writeError(QStringLiteral("vzn: %1\n").arg(problem) + QString::fromUtf8(synopsisText) +
+                   QStringLiteral("Try 'vzn --help' for more.\n"));
         return VznWrongUsage;
     }
 
-    void writeUsage()
-    {
+    void writeUsage() {
         out_.write(synopsisText);
         out_.write(detailsText);
     }
 
-    void writeError(const QString& text)
-    {
+    void writeError(const QString& text) {
         // Whatever is already buffered for standard output goes first, so a terminal shows
         // the reports of check in the order of the files.
         if (auto* file = qobject_cast<QFileDevice*>(&out_))
@@ -303,7 +285,6 @@ private:
 
 } // namespace
 
-int runVzn(const QStringList& arguments, QIODevice& out, QIODevice& err)
-{
+int runVzn(const QStringList& arguments, QIODevice& out, QIODevice& err) {
     return VznRun(out, err).run(arguments);
 }

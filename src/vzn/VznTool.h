@@ -7,10 +7,10 @@ class QIODevice;
 // Exit statuses of vzn. When several files fail in different ways, the largest status wins.
 enum VznExitStatus : int {
     VznSuccess = 0,
-    VznDictionaryFailed = 1,  // a dictionary file is missing or malformed (DictionaryError)
+    VznDictionaryFailed = 1, // a dictionary file is missing or malformed (DictionaryError)
     VznWrongUsage = 2,
-    VznFileUnreadable = 3,    // a file exists but cannot be read (FileReadError)
-    VznOutputFailed = 4,      // standard output could not be written
+    VznFileUnreadable = 3, // a file exists but cannot be read (FileReadError)
+    VznOutputFailed = 4,   // standard output could not be written
 };
 
 // The vzn command line: checks dictionary files, looks a word up and lists a dictionary through

@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     const QStringList arguments = programArguments(argc, argv);
 
     // One buffered stream for the results; errors go out at once.

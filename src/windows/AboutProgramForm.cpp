@@ -54,10 +54,11 @@ QString TForm5::aboutText() {
         QStringLiteral("2. Перевод английских слов через Славянские корни;"),
         QStringLiteral("3. Определение образа Славянских Пракорней."),
         QString(),
-        QStringLiteral("Правила орфографии, которые мы видим сегодня в учебниках, не имеют никакого отношения "
-                       "к русскому языку, изучая их мы разучились мыслить образно. Если бы нам в школе "
-                       "преподавали настоящий русский язык, нам бы не пришлось изучать языки иностранные. "
-                       "Предлагаю восстановить утерянную способность."),
+        QStringLiteral(
+            "Правила орфографии, которые мы видим сегодня в учебниках, не имеют никакого отношения "
+            "к русскому языку, изучая их мы разучились мыслить образно. Если бы нам в школе "
+            "преподавали настоящий русский язык, нам бы не пришлось изучать языки иностранные. "
+            "Предлагаю восстановить утерянную способность."),
     };
     return lines.join(lineEnd) + lineEnd;
 }
@@ -120,7 +121,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::Leave)
             Memo1MouseLeave();
     } else if ((watched == sMemo2->viewport() && event->type() == QEvent::MouseMove) ||
-               (watched == sPanel1 && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave))) {
+               (watched == sPanel1 &&
+                (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave))) {
         if (!Timer1->isActive() && !pointerOverMemo())
             Memo1MouseLeave();
     }
@@ -155,6 +157,10 @@ bool TForm5::pointerOverMemo() const {
     return under && (under == sMemo1 || sMemo1->isAncestorOf(under));
 }
 
-void TForm5::Memo1MouseEnter() { Timer1->stop(); }
+void TForm5::Memo1MouseEnter() {
+    Timer1->stop();
+}
 
-void TForm5::Memo1MouseLeave() { Timer1->start(); }
+void TForm5::Memo1MouseLeave() {
+    Timer1->start();
+}

@@ -10,7 +10,7 @@ class QTimer;
 // while the pointer rests on it.
 class TForm5 : public InformationWindow {
     Q_OBJECT
-public:
+  public:
     // The text's top when the window shows, and how far above the panel it may go before it
     // starts again below the panel.
     static constexpr int startTop = 40;
@@ -33,11 +33,11 @@ public:
     QPlainTextEdit* sMemo1 = nullptr;
     QTimer* Timer1 = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void createPanel();
     void createMemos();
     void createTimer();

@@ -11,7 +11,8 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event) {
 
 // A click is a press and a release of the left button on the label; releasing elsewhere cancels it.
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
     if (click)

@@ -6,23 +6,23 @@
 // labels did through their OnClick, OnMouseEnter and OnMouseLeave events.
 class ClickableLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit ClickableLabel(QWidget* parent = nullptr);
 
     // Reports a click as the mouse would (the keyboard and assistive technology press it too).
     void click() { emit clicked(); }
 
-signals:
+  signals:
     void clicked();
     void pointerEntered();
     void pointerLeft();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     bool pressed_ = false;
 };

@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QWidget>
 
-QColor buttonFaceColour() { return QApplication::style()->standardPalette().color(QPalette::Button); }
+QColor buttonFaceColour() {
+    return QApplication::style()->standardPalette().color(QPalette::Button);
+}
 
 void keepOwnLook(QWidget* control, const QColor& text, const QColor& background, const QFont& font) {
     QPalette palette = control->palette();
@@ -21,7 +23,7 @@ void keepOwnLook(QWidget* control, const QColor& text, const QColor& background,
     const QString weight = font.bold() ? QStringLiteral("bold") : QStringLiteral("normal");
     control->setStyleSheet(QStringLiteral("%1 { color: %2; background-color: %3; border: none; "
                                           "font-family: \"%4\"; font-size: %5pt; font-weight: %6; }")
-                               .arg(QString::fromLatin1(control->metaObject()->className()),
-                                    text.name(), background.name(), QFontInfo(font).family(),
+                               .arg(QString::fromLatin1(control->metaObject()->className()), text.name(),
+                                    background.name(), QFontInfo(font).family(),
                                     QString::number(font.pointSizeF()), weight));
 }

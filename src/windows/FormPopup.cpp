@@ -27,7 +27,8 @@ void sendWindowChanges() {
     if (!x11 || !x11->connection())
         return;
     using Flush = int (*)(xcb_connection_t*);
-    static const auto flush = reinterpret_cast<Flush>(QLibrary::resolve(QStringLiteral("xcb"), 1, "xcb_flush"));
+    static const auto flush =
+        reinterpret_cast<Flush>(QLibrary::resolve(QStringLiteral("xcb"), 1, "xcb_flush"));
     if (flush)
         flush(x11->connection());
 #endif
@@ -42,8 +43,7 @@ constexpr int opaqueFrom = 235;
 constexpr int opaque = 255;
 } // namespace
 
-TForm7::TForm7(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TForm7::TForm7(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     // Not Qt::SplashScreen: a splash-type window never leaves QDialog::exec().
     setObjectName(QStringLiteral("Form7"));
     QPalette background = palette();
@@ -131,7 +131,9 @@ void TForm7::Timer1Timer() {
 }
 
 // Timer2's tick and a click on the picture both end the splash.
-void TForm7::Image1Click() { closeWith(Application::terminated() ? ModalCancel : ModalOk); }
+void TForm7::Image1Click() {
+    closeWith(Application::terminated() ? ModalCancel : ModalOk);
+}
 
 void TForm7::setAlphaBlendValue(int value) {
     alphaBlendValue_ = value;

@@ -13,7 +13,7 @@ class QTimer;
 // system, so the splash runs its course also where windows cannot be blended.
 class TForm7 : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Modal results, as the old platform numbered them.
     static constexpr int ModalOk = 1;
     static constexpr int ModalCancel = 2;
@@ -37,10 +37,10 @@ public:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void createPicture();
     void createTimers();
     void setAlphaBlendValue(int value);

@@ -47,7 +47,6 @@ void InformationWindow::setVisible(bool visible) {
         activateMainFormLater(5);
 }
 
-
 void InformationWindow::FormHide() {
     QWidget* mainForm = Application::mainForm();
     if (!mainForm)

@@ -11,7 +11,7 @@
 // widget (a disabled parent would disable them too); they are only stacked above the main window.
 class InformationWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     InformationWindow(const QString& caption, QSize clientSize, QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;
@@ -19,11 +19,11 @@ public:
     // Runs before the window disappears: the main window takes input again and becomes active.
     void FormHide();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     // Puts the window with a frame of these margins in the middle of the screen; false when it
     // had to be moved there.
     bool centreOnScreen(QMargins frame);

@@ -10,7 +10,9 @@ void PictureBox::setPicture(const QPixmap& picture) {
     update();
 }
 
-void PictureBox::sizeToPicture() { resize(picture_.deviceIndependentSize().toSize()); }
+void PictureBox::sizeToPicture() {
+    resize(picture_.deviceIndependentSize().toSize());
+}
 
 QRect PictureBox::pictureRect() const {
     const QSize natural = picture_.deviceIndependentSize().toSize();
@@ -42,7 +44,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
     if (click)

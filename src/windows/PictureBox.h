@@ -7,7 +7,7 @@
 // (never enlarged), and reports a click on it.
 class PictureBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     const QPixmap& picture() const { return picture_; }
@@ -17,15 +17,15 @@ public:
     // Where the picture lands inside the box.
     QRect pictureRect() const;
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPixmap picture_;
     bool pressed_ = false;
 };

@@ -14,7 +14,9 @@
 TForm6* Form6 = nullptr;
 
 namespace {
-QString text(const char16_t* utf16) { return QString::fromUtf16(utf16); }
+QString text(const char16_t* utf16) {
+    return QString::fromUtf16(utf16);
+}
 } // namespace
 
 TForm6::TForm6(QWidget* parent) : InformationWindow(QStringLiteral("Авторы"), QSize(460, 150), parent) {
@@ -68,18 +70,24 @@ Label* TForm6::createLabel(const QString& name, QPoint position, const QString& 
 
 void TForm6::createLabels() {
     Label1 = createLabel<QLabel>(QStringLiteral("Label1"), {136, 18}, QStringLiteral("Программу написал:"));
-    Label6 = createLabel<ClickableLabel>(QStringLiteral("Label6"), {262, 18}, text(AuthorsInfo::firstAuthorName));
-    Label4 = createLabel<QLabel>(QStringLiteral("Label4"), {136, 37}, QStringLiteral("Идея и составление словаря:"));
-    Label8 = createLabel<ClickableLabel>(QStringLiteral("Label8"), {315, 37}, text(AuthorsInfo::secondAuthorName));
+    Label6 =
+        createLabel<ClickableLabel>(QStringLiteral("Label6"), {262, 18}, text(AuthorsInfo::firstAuthorName));
+    Label4 = createLabel<QLabel>(QStringLiteral("Label4"), {136, 37},
+                                 QStringLiteral("Идея и составление словаря:"));
+    Label8 =
+        createLabel<ClickableLabel>(QStringLiteral("Label8"), {315, 37}, text(AuthorsInfo::secondAuthorName));
     Label2 = createLabel<QLabel>(QStringLiteral("Label2"), {136, 56},
                                  QStringLiteral("Все предложения и пожелания отправляйте"));
     Label3 = createLabel<QLabel>(QStringLiteral("Label3"), {136, 75}, QStringLiteral("на почту:"));
-    Label10 = createLabel<QLabel>(QStringLiteral("Label10"), {136, 94}, QStringLiteral("Ссылка на группу в контакте:"));
+    Label10 = createLabel<QLabel>(QStringLiteral("Label10"), {136, 94},
+                                  QStringLiteral("Ссылка на группу в контакте:"));
 }
 
 void TForm6::createLinks() {
-    sWebLabel1 = createLabel<WebLabel>(QStringLiteral("sWebLabel1"), {198, 75}, text(AuthorsInfo::firstContactAddress));
-    sWebLabel2 = createLabel<WebLabel>(QStringLiteral("sWebLabel2"), {305, 75}, text(AuthorsInfo::secondContactAddress));
+    sWebLabel1 = createLabel<WebLabel>(QStringLiteral("sWebLabel1"), {198, 75},
+                                       text(AuthorsInfo::firstContactAddress));
+    sWebLabel2 = createLabel<WebLabel>(QStringLiteral("sWebLabel2"), {305, 75},
+                                       text(AuthorsInfo::secondContactAddress));
 
     // The community link is navy and keeps it under the pointer; under a skin it is a link like the others.
     Label9 = createLabel<WebLabel>(QStringLiteral("Label9"), {316, 94}, text(AuthorsInfo::communityName));
@@ -91,10 +99,12 @@ void TForm6::createLinks() {
 void TForm6::describeControls() {
     sGroupBox1->setAccessibleName(windowTitle());
     Image1->setAccessibleName(QStringLiteral("Эмблема программы"));
-    Image1->setAccessibleDescription(QStringLiteral("Буква «В» над ростком, чьи корни подписаны «род», «лад» и «вед», "
-                                                    "в круге с узором"));
+    Image1->setAccessibleDescription(
+        QStringLiteral("Буква «В» над ростком, чьи корни подписаны «род», «лад» и «вед», "
+                       "в круге с узором"));
     Label6->setAccessibleDescription(QStringLiteral("Псевдоним: ") + text(AuthorsInfo::firstAuthorPseudonym));
-    Label8->setAccessibleDescription(QStringLiteral("Псевдоним: ") + text(AuthorsInfo::secondAuthorPseudonym));
+    Label8->setAccessibleDescription(QStringLiteral("Псевдоним: ") +
+                                     text(AuthorsInfo::secondAuthorPseudonym));
     sWebLabel1->setAccessibleDescription(QStringLiteral("Написать письмо"));
     sWebLabel2->setAccessibleDescription(QStringLiteral("Написать письмо"));
     Label9->setAccessibleDescription(QStringLiteral("Открыть страницу группы"));
@@ -132,8 +142,14 @@ void TForm6::Label8MouseLeave() {
 }
 
 // The desktop's default handlers answer these; whether one is registered is the desktop's affair.
-void TForm6::sWebLabel1Click() { QDesktopServices::openUrl(mailUrl(text(AuthorsInfo::firstContactAddress))); }
+void TForm6::sWebLabel1Click() {
+    QDesktopServices::openUrl(mailUrl(text(AuthorsInfo::firstContactAddress)));
+}
 
-void TForm6::sWebLabel2Click() { QDesktopServices::openUrl(mailUrl(text(AuthorsInfo::secondContactAddress))); }
+void TForm6::sWebLabel2Click() {
+    QDesktopServices::openUrl(mailUrl(text(AuthorsInfo::secondContactAddress)));
+}
 
-void TForm6::Label9Click() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(AuthorsInfo::communityPage))); }
+void TForm6::Label9Click() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(AuthorsInfo::communityPage)));
+}

@@ -13,7 +13,7 @@ class WebLabel;
 // addresses that start a mail message, and the link to the program's community page.
 class TForm6 : public InformationWindow {
     Q_OBJECT
-public:
+  public:
     explicit TForm6(QWidget* parent = nullptr);
     ~TForm6() override;
 
@@ -43,7 +43,7 @@ public:
     QLabel* Label10 = nullptr;
     WebLabel* Label9 = nullptr;
 
-private:
+  private:
     void createGroupBox();
     void createPicture();
     void createLabels();

@@ -40,10 +40,11 @@ void WebLabel::changeEvent(QEvent* event) {
 // re-polish does not undo (a palette set here would be).
 void WebLabel::updateLook() {
     const bool skinned = !qApp->styleSheet().isEmpty();
-    const QColor colour = skinned ? QApplication::palette().color(QPalette::Link)
-                                  : (hovered_ ? hoveredColour_ : normalColour_);
-    const QString look = QStringLiteral("QLabel { color: %1; text-decoration: %2; }")
-                             .arg(colour.name(), skinned && hovered_ ? QStringLiteral("underline") : QStringLiteral("none"));
+    const QColor colour =
+        skinned ? QApplication::palette().color(QPalette::Link) : (hovered_ ? hoveredColour_ : normalColour_);
+    const QString look =
+        QStringLiteral("QLabel { color: %1; text-decoration: %2; }")
+            .arg(colour.name(), skinned && hovered_ ? QStringLiteral("underline") : QStringLiteral("none"));
     // Setting a style sheet raises StyleChange again; an unchanged one must not loop.
     if (look != styleSheet())
         setStyleSheet(look);

@@ -8,7 +8,7 @@
 // Space or Enter click it then, as they press a button.
 class WebLabel : public ClickableLabel {
     Q_OBJECT
-public:
+  public:
     static constexpr QRgb linkColour = 0x3879BE;  // RGB(56,121,190)
     static constexpr QRgb hoverColour = 0x0000FF; // pure blue
 
@@ -19,15 +19,15 @@ public:
     // colour twice.
     void setColours(const QColor& normal, const QColor& hovered);
 
-signals:
+  signals:
     void hoveredChanged(bool hovered);
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void setHovered(bool hovered);
     void updateLook();
 

@@ -181,36 +181,49 @@ class AccessibilityTest : public QObject {
 
         const QList<int> none;
         const QList<int> spaceAndEnter{Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
-        QTest::newRow("word field") << "Form1" << "sEdit1" << int(QAccessible::EditableText) << "Слово" << false << none;
-        QTest::newRow("pieces box") << "Form1" << "sCheckBox1" << int(QAccessible::CheckBox)
+        QTest::newRow("word field") << "Form1"
+                                    << "sEdit1" << int(QAccessible::EditableText) << "Слово" << false << none;
+        QTest::newRow("pieces box") << "Form1"
+                                    << "sCheckBox1" << int(QAccessible::CheckBox)
                                     << "Добавлять к значению слова перевод состовляющих слогов" << false
                                     << QList<int>{Qt::Key_Space};
-        QTest::newRow("clear-field button") << "Form1" << "Image1" << int(QAccessible::Button) << "Очистить поле"
-                                            << false << spaceAndEnter;
-        QTest::newRow("result area") << "Form1" << "Memo1" << int(QAccessible::EditableText) << "Значение слова"
-                                     << false << none;
-        QTest::newRow("tabs") << "Form1" << "tabs" << int(QAccessible::PageTabList) << "Перевод славянских слов"
-                              << false << none;
-        QTest::newRow("word group") << "Form1" << "sGroupBox2" << int(QAccessible::Grouping) << "Слово" << false
+        QTest::newRow("clear-field button")
+            << "Form1"
+            << "Image1" << int(QAccessible::Button) << "Очистить поле" << false << spaceAndEnter;
+        QTest::newRow("result area") << "Form1"
+                                     << "Memo1" << int(QAccessible::EditableText) << "Значение слова" << false
+                                     << none;
+        QTest::newRow("tabs") << "Form1"
+                              << "tabs" << int(QAccessible::PageTabList) << "Перевод славянских слов" << false
+                              << none;
+        QTest::newRow("word group") << "Form1"
+                                    << "sGroupBox2" << int(QAccessible::Grouping) << "Слово" << false << none;
+        QTest::newRow("authors picture")
+            << "Form6"
+            << "Image1" << int(QAccessible::Graphic) << "Эмблема программы" << true << none;
+        QTest::newRow("first author")
+            << "Form6"
+            << "Label6" << int(QAccessible::StaticText) << "А. Программистов" << true << none;
+        QTest::newRow("second author")
+            << "Form6"
+            << "Label8" << int(QAccessible::StaticText) << "Б. Словарёв" << true << none;
+        QTest::newRow("first address")
+            << "Form6"
+            << "sWebLabel1" << int(QAccessible::Link) << "vzn@example.org" << true << spaceAndEnter;
+        QTest::newRow("second address")
+            << "Form6"
+            << "sWebLabel2" << int(QAccessible::Link) << "slovo@example.org" << true << spaceAndEnter;
+        QTest::newRow("community link")
+            << "Form6"
+            << "Label9" << int(QAccessible::Link) << "Вязнослов" << true << spaceAndEnter;
+        QTest::newRow("authors window") << "Form6"
+                                        << "Form6" << int(QAccessible::Dialog) << "Авторы" << false << none;
+        QTest::newRow("about window")
+            << "Form5"
+            << "Form5" << int(QAccessible::Dialog) << "О программе" << false << none;
+        QTest::newRow("about text") << "Form5"
+                                    << "sMemo1" << int(QAccessible::EditableText) << "О программе" << false
                                     << none;
-        QTest::newRow("authors picture") << "Form6" << "Image1" << int(QAccessible::Graphic) << "Эмблема программы"
-                                         << true << none;
-        QTest::newRow("first author") << "Form6" << "Label6" << int(QAccessible::StaticText) << "А. Программистов"
-                                      << true << none;
-        QTest::newRow("second author") << "Form6" << "Label8" << int(QAccessible::StaticText) << "Б. Словарёв"
-                                       << true << none;
-        QTest::newRow("first address") << "Form6" << "sWebLabel1" << int(QAccessible::Link) << "vzn@example.org"
-                                       << true << spaceAndEnter;
-        QTest::newRow("second address") << "Form6" << "sWebLabel2" << int(QAccessible::Link) << "slovo@example.org"
-                                        << true << spaceAndEnter;
-        QTest::newRow("community link") << "Form6" << "Label9" << int(QAccessible::Link) << "Вязнослов" << true
-                                        << spaceAndEnter;
-        QTest::newRow("authors window") << "Form6" << "Form6" << int(QAccessible::Dialog) << "Авторы" << false
-                                        << none;
-        QTest::newRow("about window") << "Form5" << "Form5" << int(QAccessible::Dialog) << "О программе" << false
-                                      << none;
-        QTest::newRow("about text") << "Form5" << "sMemo1" << int(QAccessible::EditableText) << "О программе"
-                                    << false << none;
     }
     void controlsHaveRoleNameAndKeys() {
         QFETCH(QString, window);
@@ -237,10 +250,10 @@ class AccessibilityTest : public QObject {
         auto* link = qobject_cast<ClickableLabel*>(widget);
         QVERIFY(button || link);
         // A box is toggled, by the keys and by its action; a button or link is clicked.
-        const auto clicks = button ? std::make_unique<QSignalSpy>(button, button->isCheckable()
-                                                                              ? &QAbstractButton::toggled
-                                                                              : &QAbstractButton::clicked)
-                                   : std::make_unique<QSignalSpy>(link, &ClickableLabel::clicked);
+        const auto clicks =
+            button ? std::make_unique<QSignalSpy>(button, button->isCheckable() ? &QAbstractButton::toggled
+                                                                                : &QAbstractButton::clicked)
+                   : std::make_unique<QSignalSpy>(link, &ClickableLabel::clicked);
         for (int key : pressKeys)
             QTest::keyClick(widget, Qt::Key(key));
         QCOMPARE(clicks->count(), pressKeys.size());
@@ -259,8 +272,9 @@ class AccessibilityTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(Form6));
         QTest::keyClick(Form6->sWebLabel1, Qt::Key_Return);
         QTest::keyClick(Form6->Label9, Qt::Key_Space);
-        QCOMPARE(urls_.opened, (QList<QUrl>{TForm6::mailUrl(QStringLiteral("vzn@example.org")),
-                                            QUrl(QStringLiteral("https://community.example.org/vyaznoslov"))}));
+        QCOMPARE(urls_.opened,
+                 (QList<QUrl>{TForm6::mailUrl(QStringLiteral("vzn@example.org")),
+                              QUrl(QStringLiteral("https://community.example.org/vyaznoslov"))}));
     }
 
     void clearFieldButtonByTheKeyboard() {
@@ -294,17 +308,28 @@ class AccessibilityTest : public QObject {
         const auto alt = [](char16_t letter) {
             return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(QChar(letter).toUpper().unicode())));
         };
-        QTest::newRow("File") << "ccc1" << "Файл" << alt(u'ф') << QKeySequence();
-        QTest::newRow("Slavic listing") << "N01" << "Словарь русских слов" << alt(u'р') << QKeySequence();
-        QTest::newRow("English listing") << "N02" << "Словарь английских слов" << alt(u'а') << QKeySequence();
-        QTest::newRow("proto-roots listing") << "N03" << "Словарь пракорней" << alt(u'п') << QKeySequence();
-        QTest::newRow("exit") << "N4" << "Выход" << alt(u'в') << QKeySequence(Qt::CTRL | Qt::Key_Q);
-        QTest::newRow("Window") << "ggg1" << "Окно" << alt(u'о') << QKeySequence();
-        QTest::newRow("stay on top") << "AllOnTop" << "Поверх всех окон" << alt(u'п') << QKeySequence();
-        QTest::newRow("skins") << "SkinMenu" << "Доступные скины" << alt(u'д') << QKeySequence();
-        QTest::newRow("Help") << "u1" << "Помощь" << alt(u'п') << QKeySequence();
-        QTest::newRow("about the program") << "N2" << "О программе" << alt(u'о') << QKeySequence(Qt::Key_F1);
-        QTest::newRow("about the authors") << "N3" << "О разработчиках" << alt(u'р') << QKeySequence();
+        QTest::newRow("File") << "ccc1"
+                              << "Файл" << alt(u'ф') << QKeySequence();
+        QTest::newRow("Slavic listing") << "N01"
+                                        << "Словарь русских слов" << alt(u'р') << QKeySequence();
+        QTest::newRow("English listing") << "N02"
+                                         << "Словарь английских слов" << alt(u'а') << QKeySequence();
+        QTest::newRow("proto-roots listing") << "N03"
+                                             << "Словарь пракорней" << alt(u'п') << QKeySequence();
+        QTest::newRow("exit") << "N4"
+                              << "Выход" << alt(u'в') << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("Window") << "ggg1"
+                                << "Окно" << alt(u'о') << QKeySequence();
+        QTest::newRow("stay on top") << "AllOnTop"
+                                     << "Поверх всех окон" << alt(u'п') << QKeySequence();
+        QTest::newRow("skins") << "SkinMenu"
+                               << "Доступные скины" << alt(u'д') << QKeySequence();
+        QTest::newRow("Help") << "u1"
+                              << "Помощь" << alt(u'п') << QKeySequence();
+        QTest::newRow("about the program") << "N2"
+                                           << "О программе" << alt(u'о') << QKeySequence(Qt::Key_F1);
+        QTest::newRow("about the authors") << "N3"
+                                           << "О разработчиках" << alt(u'р') << QKeySequence();
     }
     void menusHaveAccessKeysAndShortcuts() {
         QFETCH(QString, item);
@@ -371,7 +396,8 @@ class AccessibilityTest : public QObject {
         QTest::newRow("no line before the first") << "before" << line << 3 << "" << -1 << -1;
         QTest::newRow("empty line at the end") << "at" << line << 32 << "" << 32 << 32;
         QTest::newRow("whole text") << "at" << int(QAccessible::NoBoundary) << 7
-                                    << "кот - зверь\r\nдомашний\r\nо - око\r\n" << 0 << 32;
+                                    << "кот - зверь\r\nдомашний\r\nо - око\r\n"
+                                    << 0 << 32;
     }
     void readsByOffset() {
         QFETCH(QString, where);
@@ -384,9 +410,10 @@ class AccessibilityTest : public QObject {
         int start = -2;
         int end = -2;
         const auto type = QAccessible::TextBoundaryType(boundary);
-        const QString read = where == QLatin1String("at")       ? text->textAtOffset(offset, type, &start, &end)
-                             : where == QLatin1String("before") ? text->textBeforeOffset(offset, type, &start, &end)
-                                                                : text->textAfterOffset(offset, type, &start, &end);
+        const QString read = where == QLatin1String("at") ? text->textAtOffset(offset, type, &start, &end)
+                             : where == QLatin1String("before")
+                                 ? text->textBeforeOffset(offset, type, &start, &end)
+                                 : text->textAfterOffset(offset, type, &start, &end);
         QTEST(read, "text");
         QTEST(start, "start");
         QTEST(end, "end");
@@ -404,20 +431,28 @@ class AccessibilityTest : public QObject {
         QTest::newRow("Shift+Left at the start selects nothing") << QList{shift(Qt::Key_Left)} << "" << 0;
         QTest::newRow("Shift+End to the end of the line") << QList{shift(Qt::Key_End)} << "кот - зверь" << 11;
         QTest::newRow("Shift+Right over the line break")
-            << QList{plain(Qt::Key_End), shift(Qt::Key_Right)} << "\n" << 13;
+            << QList{plain(Qt::Key_End), shift(Qt::Key_Right)} << "\n"
+            << 13;
         QTest::newRow("Shift+Down a line") << QList{shift(Qt::Key_Down)} << "кот - зверь\n" << 13;
         QTest::newRow("Shift+Up back from below")
-            << QList{plain(Qt::Key_Down), shift(Qt::Key_Up)} << "кот - зверь\n" << 0;
-        QTest::newRow("End then Shift+Home") << QList{plain(Qt::Key_End), shift(Qt::Key_Home)} << "кот - зверь" << 0;
+            << QList{plain(Qt::Key_Down), shift(Qt::Key_Up)} << "кот - зверь\n"
+            << 0;
+        QTest::newRow("End then Shift+Home")
+            << QList{plain(Qt::Key_End), shift(Qt::Key_Home)} << "кот - зверь" << 0;
         QTest::newRow("Shift+Page Down to the last line")
-            << QList{shift(Qt::Key_PageDown)} << "кот - зверь\nдомашний\nо - око\n" << 32;
+            << QList{shift(Qt::Key_PageDown)} << "кот - зверь\nдомашний\nо - око\n"
+            << 32;
         QTest::newRow("Shift+Page Up back to the top")
-            << QList{plain(Qt::Key_PageDown), shift(Qt::Key_PageUp)} << "кот - зверь\nдомашний\nо - око\n" << 0;
+            << QList{plain(Qt::Key_PageDown), shift(Qt::Key_PageUp)} << "кот - зверь\nдомашний\nо - око\n"
+            << 0;
         QTest::newRow("Ctrl+Shift+End to the end of the text")
-            << QList{plain(Qt::Key_Right), QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_End)}
-            << "от - зверь\nдомашний\nо - око\n" << 32;
+            << QList{plain(Qt::Key_Right),
+                     QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_End)}
+            << "от - зверь\nдомашний\nо - око\n"
+            << 32;
         QTest::newRow("Ctrl+A still selects everything")
-            << QList{QKeyCombination(Qt::ControlModifier, Qt::Key_A)} << "кот - зверь\nдомашний\nо - око\n" << 32;
+            << QList{QKeyCombination(Qt::ControlModifier, Qt::Key_A)} << "кот - зверь\nдомашний\nо - око\n"
+            << 32;
     }
     void keyboardSelects() {
         QFETCH(QList<QKeyCombination>, keys);
@@ -474,7 +509,8 @@ class AccessibilityTest : public QObject {
         notices.clear();
         typeText(Form1->sEdit1, QStringLiteral("т"));
         const QString analysis = Form1->Memo1->text();
-        QCOMPARE(analysis, QStringLiteral("кот - зверь\r\nдомашний\r\nко - к себе\r\nо - око\r\nот - прочь\r\n"));
+        QCOMPARE(analysis,
+                 QStringLiteral("кот - зверь\r\nдомашний\r\nко - к себе\r\nо - око\r\nот - прочь\r\n"));
         QAccessibleTextInterface* text = textOf(Form1->Memo1);
         QCOMPARE(text->text(0, -1), analysis);
         QCOMPARE(text->characterCount(), analysis.size());
@@ -523,7 +559,8 @@ class AccessibilityTest : public QObject {
         QCOMPARE(text->textAtOffset(far, QAccessible::LineBoundary, &start, &end),
                  QStringLiteral("word0765432 - meaning\r\n"));
         QCOMPARE(start, 765'432 * lineLength);
-        QCOMPARE(text->textAtOffset(far, QAccessible::WordBoundary, &start, &end), QStringLiteral("word0765432"));
+        QCOMPARE(text->textAtOffset(far, QAccessible::WordBoundary, &start, &end),
+                 QStringLiteral("word0765432"));
         QCOMPARE(text->textAfterOffset(far, QAccessible::LineBoundary, &start, &end),
                  QStringLiteral("word0765433 - meaning\r\n"));
         QCOMPARE(text->textBeforeOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end),

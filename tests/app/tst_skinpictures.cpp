@@ -28,10 +28,14 @@ namespace {
 // a colour by far more than this.
 constexpr int channelTolerance = 2;
 
-bool renewing() { return qEnvironmentVariableIntValue("VYAZ_RENEW_PICTURES") != 0; }
+bool renewing() {
+    return qEnvironmentVariableIntValue("VYAZ_RENEW_PICTURES") != 0;
+}
 
 // "Calcium (внутренний)" -> "calcium"
-QString fileStem(const QString& skinName) { return skinName.section(QLatin1Char(' '), 0, 0).toLower(); }
+QString fileStem(const QString& skinName) {
+    return skinName.section(QLatin1Char(' '), 0, 0).toLower();
+}
 
 // Only the two font families the program falls back to where Tahoma is missing, so that a font
 // installed later on the machine does not change the pictures.
@@ -68,8 +72,9 @@ QString difference(const QImage& actual, const QImage& expected) {
         const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
         const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
         for (int x = 0; x < actual.width(); ++x) {
-            const int channel = std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
-                                          std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
+            const int channel =
+                std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
+                          std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
             largest = std::max(largest, channel);
             if (channel > channelTolerance)
                 ++differing;
@@ -133,9 +138,9 @@ class SkinPicturesTest : public QObject {
 
   private slots:
     void initTestCase() {
-        folder_ = std::make_unique<DictionaryFolder>(
-            QStringList{QStringLiteral("valid/charrus.vzn"), QStringLiteral("valid/chareng.vzn"),
-                        QStringLiteral("valid/charroot.vzn")});
+        folder_ = std::make_unique<DictionaryFolder>(QStringList{QStringLiteral("valid/charrus.vzn"),
+                                                                 QStringLiteral("valid/chareng.vzn"),
+                                                                 QStringLiteral("valid/charroot.vzn")});
         answerer_ = std::make_unique<ModalAnswerer>();
         windows_ = std::make_unique<WindowSet>();
         // A steady caret instead of a blinking one.
@@ -194,10 +199,11 @@ class SkinPicturesTest : public QObject {
 
         if (renewing())
             qInfo("pictures of %s renewed in %s", qPrintable(skin), VYAZ_PICTURES);
-        QVERIFY2(failures_.isEmpty(),
-                 qPrintable(failures_.join(QLatin1Char('\n')) +
-                            QStringLiteral("\nIf the new look is meant, renew the pictures: "
-                                           "VYAZ_RENEW_PICTURES=1 ctest --test-dir build -R app_skin_pictures")));
+        QVERIFY2(
+            failures_.isEmpty(),
+            qPrintable(failures_.join(QLatin1Char('\n')) +
+                       QStringLiteral("\nIf the new look is meant, renew the pictures: "
+                                      "VYAZ_RENEW_PICTURES=1 ctest --test-dir build -R app_skin_pictures")));
     }
 };
 

@@ -9,11 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringDecoder>
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 namespace {
 
@@ -282,8 +281,8 @@ void DictionaryTest::load_data() {
     row("three times the same key", vzn({";a;1;b;2;A;3;a;4"}), repeatedWord("A", 3), 1, {"a", "1", "b", "2"});
 
     // Faults on either side of the middle, where a large file is split between two readers
-    row("faults on both sides, the first wins", vzn({";a;1", ";b c;2", ";d;3", ";e f;4"}), badWord("b c", 2), 1,
-        {"a", "1"});
+    row("faults on both sides, the first wins", vzn({";a;1", ";b c;2", ";d;3", ";e f;4"}), badWord("b c", 2),
+        1, {"a", "1"});
     row("a late fault counts every pair before it", vzn({";a;1", ";b;2", ";c;3", ";d;4", ";e f;5"}),
         badWord("e f", 5), 1, {"a", "1", "b", "2", "c", "3", "d", "4"});
     row("a key repeated across the middle", vzn({";a;1", ";b;2", ";c;3", ";A;4"}), repeatedWord("A", 4), 1,
@@ -291,14 +290,14 @@ void DictionaryTest::load_data() {
     row("a late empty word", vzn({";a;1", ";b;2", ";c;3;"}), emptyWord(4), 1, {"a", "1", "b", "2", "c", "3"});
     row("a quoted item early", vzn({";\"a;x\";1", ";b;2", ";c;3", ";d;4"}), {}, 1,
         {"a;x", "1", "b", "2", "c", "3", "d", "4"});
-    row("a line that opens a translation in the middle", vzn({";a;1;b", ";2;c;3", ";d;4"}), badWord("b^", 2), 1,
-        {"a", "1"});
+    row("a line that opens a translation in the middle", vzn({";a;1;b", ";2;c;3", ";d;4"}), badWord("b^", 2),
+        1, {"a", "1"});
 
     // Words that hold what would be placeholders in a message template come through as written,
     // next to the right pair number, in either message and from either kind of file.
-    for (const QString& word : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%0"),
-                                QStringLiteral("%%"), QStringLiteral("%"), QStringLiteral("100%"),
-                                QStringLiteral("%L2"), QStringLiteral("%99")}) {
+    for (const QString& word :
+         {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%0"), QStringLiteral("%%"),
+          QStringLiteral("%"), QStringLiteral("100%"), QStringLiteral("%L2"), QStringLiteral("%99")}) {
         const QString spaced = QStringLiteral("кот ") + word;
         const QString spacedData = QStringLiteral(";x;y;") + spaced + QStringLiteral(";z");
         const QString repeatedData = ";" + word + ";one;x;y;" + word + ";two";
@@ -394,7 +393,8 @@ void DictionaryTest::largeFile_data() {
     constexpr int kPairs = 200000;
     QTest::newRow("good") << 0 << 0 << QString();
     QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3);
-    QTest::newRow("a key of the start repeated near the end") << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5);
+    QTest::newRow("a key of the start repeated near the end")
+        << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5);
     QTest::newRow("faults near both ends, the first wins") << 12 << kPairs - 5 << badWord("w 11", 12);
 }
 
@@ -420,14 +420,16 @@ void DictionaryTest::largeFile() {
         thrown = failure.message();
     }
     QCOMPARE(thrown, error);
-    const int firstFailing = std::min(badPair ? badPair : kPairs + 1, repeatedPair ? repeatedPair : kPairs + 1);
+    const int firstFailing =
+        std::min(badPair ? badPair : kPairs + 1, repeatedPair ? repeatedPair : kPairs + 1);
     QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(std::min(firstFailing - 1, kPairs)));
     for (const int pair : {1, kPairs / 2, kPairs / 2 + 1, firstFailing - 1}) {
         if (pair >= firstFailing)
             continue; // not loaded: the load ends at the first fault
         const QString number = QString::number(pair - 1);
         QCOMPARE(dictionary.words.value(QString(u'w') + number),
-                 std::optional<QString>(QStringLiteral("значение ") + number + QStringLiteral(" and some more text")));
+                 std::optional<QString>(QStringLiteral("значение ") + number +
+                                        QStringLiteral(" and some more text")));
     }
 }
 

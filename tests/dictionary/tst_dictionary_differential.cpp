@@ -1,7 +1,7 @@
 // The engine against the plain reference rendering of the rules, on many small files made
 // from a seed: file after file, everything the two can show must be the same.
-#include "DifferentialCheck.h"
 #include "Dictionary.h"
+#include "DifferentialCheck.h"
 #include "EncodedFiles.h"
 
 #include <QFile>

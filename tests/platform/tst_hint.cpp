@@ -12,14 +12,16 @@ namespace {
 
 const QString digitsHint = QStringLiteral("Вводить цыфры бесполезно");
 
-HintBalloon* balloonOf(const HintManager& hints) { return qobject_cast<HintBalloon*>(hints.balloon()); }
+HintBalloon* balloonOf(const HintManager& hints) {
+    return qobject_cast<HintBalloon*>(hints.balloon());
+}
 
 } // namespace
 
 class TestHint : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -33,7 +35,7 @@ private slots:
     void balloonGoesWithItsWindow();
     void nothingToPointAt();
 
-private:
+  private:
     QWidget* window_ = nullptr;
     QLineEdit* edit_ = nullptr;
 };
@@ -92,7 +94,8 @@ void TestHint::tailTipIsAtTheControlsHintPoint() {
     hints.ShowHint(edit_, digitsHint);
     HintBalloon* balloon = balloonOf(hints);
     QVERIFY(balloon);
-    const QPoint expected = edit_->mapToGlobal(QPoint(controlGeometry.width() / 2, controlGeometry.height() / 3));
+    const QPoint expected =
+        edit_->mapToGlobal(QPoint(controlGeometry.width() / 2, controlGeometry.height() / 3));
     QCOMPARE(HintManager::hintPoint(edit_), expected);
     QCOMPARE(balloon->mapToGlobal(balloon->tipPosition()), expected);
     // The balloon's text is on the screen whichever way it had to turn.
@@ -157,7 +160,8 @@ void TestHint::textWrapsAtMaximumWidth() {
     if (wraps)
         QVERIFY(balloon->textRect().width() > HintBalloon::maxTextWidth / 2);
     // The text sits inside the body with the vertical margin to spare.
-    QVERIFY(balloon->rect().contains(balloon->textRect().adjusted(0, -HintBalloon::marginV, 0, HintBalloon::marginV)));
+    QVERIFY(balloon->rect().contains(
+        balloon->textRect().adjusted(0, -HintBalloon::marginV, 0, HintBalloon::marginV)));
 }
 
 void TestHint::balloonGoesWithItsWindow() {

@@ -33,12 +33,17 @@ QByteArray withOneValue(const QString& line) {
     return asExport(QStringLiteral("Windows Registry Editor Version 5.00\n\n[%1]\n%2\n").arg(ourKey, line));
 }
 
-RegistryValue hexValue(quint32 type, const QByteArray& hex) { return {type, QByteArray::fromHex(hex)}; }
+RegistryValue hexValue(quint32 type, const QByteArray& hex) {
+    return {type, QByteArray::fromHex(hex)};
+}
 
-QString fixture(const QString& name) { return QStringLiteral(FIXTURES "/") + name; }
+QString fixture(const QString& name) {
+    return QStringLiteral(FIXTURES "/") + name;
+}
 
 QString textOf(const QByteArray& saved) {
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2),
+                              (saved.size() - 2) / 2);
 }
 
 // Lines of a file in our key, as a registry editor writes them or as people type them.
@@ -48,10 +53,10 @@ QString inOurKey(const QString& lines) {
 
 // Stops a save just before the new file would replace the old one.
 class InterruptedRegFile : public RegFileRegistry {
-public:
+  public:
     using RegFileRegistry::RegFileRegistry;
 
-protected:
+  protected:
     bool commit(QSaveFile& file) override {
         file.cancelWriting();
         return file.commit();
@@ -64,7 +69,7 @@ Q_DECLARE_METATYPE(RegistryValue)
 class RegistryTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("Vyaznoslov_v2.0/settings.reg"));
@@ -107,19 +112,22 @@ private slots:
         QVERIFY(file);
         const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\Vyaznoslov_v2.0");
         QCOMPARE(file->value(key, QStringLiteral("Form1-Width")), RegistryValue::fromDword(432));
-        QCOMPARE(file->value(key, QStringLiteral("sSkinManager1")), RegistryValue::fromString(QStringLiteral("Wood (внутренний)")));
+        QCOMPARE(file->value(key, QStringLiteral("sSkinManager1")),
+                 RegistryValue::fromString(QStringLiteral("Wood (внутренний)")));
         QCOMPARE(file->value(key, QString()), RegistryValue::fromString(QStringLiteral("по умолчанию")));
         QCOMPARE(file->value(key, QStringLiteral("Длинное двоичное"))->data.size(), 300);
         QCOMPARE(file->value(key, QStringLiteral("С \"кавычками\" и \\ чертой")),
                  RegistryValue::fromString(QStringLiteral("значение с \"кавычками\" и C:\\путь\\")));
-        QCOMPARE(file->value(key + QStringLiteral("\\Другой ключ"), QStringLiteral("x")), RegistryValue::fromDword(42));
+        QCOMPARE(file->value(key + QStringLiteral("\\Другой ключ"), QStringLiteral("x")),
+                 RegistryValue::fromDword(42));
         QCOMPARE(file->toBytes(), exported);
     }
 
     // Comments, a key path ending in a backslash, value and key deletions: the program reads what
     // the registry editor imported, and saves a file that imports as the same.
     void handWrittenReadsAsImported() {
-        const auto imported = RegFile::parse(readAll(fixture(QStringLiteral("hand-written.as-imported.reg"))));
+        const auto imported =
+            RegFile::parse(readAll(fixture(QStringLiteral("hand-written.as-imported.reg"))));
         QVERIFY(imported);
         QDir().mkpath(QFileInfo(path_).path());
         QVERIFY(QFile::copy(fixture(QStringLiteral("hand-written.reg")), path_));
@@ -135,9 +143,11 @@ private slots:
 
         const QString saved = textOf(readAll(path_));
         QCOMPARE(RegFile::parse(readAll(path_))->contents(), imported->contents());
-        QVERIFY2(!saved.contains(QStringLiteral("=-")) && !saved.contains(QStringLiteral("[-")), qPrintable(saved));
+        QVERIFY2(!saved.contains(QStringLiteral("=-")) && !saved.contains(QStringLiteral("[-")),
+                 qPrintable(saved));
         QVERIFY2(saved.contains(QStringLiteral("\r\n; written by hand\r\n")), qPrintable(saved));
-        QVERIFY2(saved.contains(QStringLiteral("\"sPageControl1\"=dword:00000001 ; tab 1\r\n")), qPrintable(saved));
+        QVERIFY2(saved.contains(QStringLiteral("\"sPageControl1\"=dword:00000001 ; tab 1\r\n")),
+                 qPrintable(saved));
     }
 
     // Forms a registry editor imports, each read as the editor reads it.
@@ -148,54 +158,84 @@ private slots:
         const RegistryValue one = RegistryValue::fromDword(1);
         const auto utf16 = [](const QString& text) { return asExport(text).sliced(2); };
         QTest::newRow("comment after the value") << asExport(inOurKey("\"v\"=dword:00000001 ; one")) << one;
-        QTest::newRow("comment right after a string") << asExport(inOurKey("\"v\"=\"a;b\";c")) << RegistryValue::fromString("a;b");
-        QTest::newRow("spaces after commas") << asExport(inOurKey("\"v\"=hex: 01, 02")) << hexValue(RegistryValue::Binary, "0102");
+        QTest::newRow("comment right after a string")
+            << asExport(inOurKey("\"v\"=\"a;b\";c")) << RegistryValue::fromString("a;b");
+        QTest::newRow("spaces after commas")
+            << asExport(inOurKey("\"v\"=hex: 01, 02")) << hexValue(RegistryValue::Binary, "0102");
         QTest::newRow("space before a comma") << asExport(inOurKey("\"v\"=hex:01 ,02")) << absent;
-        QTest::newRow("comment after hex") << asExport(inOurKey("\"v\"=hex:01,02;c")) << hexValue(RegistryValue::Binary, "0102");
+        QTest::newRow("comment after hex")
+            << asExport(inOurKey("\"v\"=hex:01,02;c")) << hexValue(RegistryValue::Binary, "0102");
         QTest::newRow("comment after the key line")
-            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; ours\n\"v\"=dword:1\n").arg(ourKey)) << one;
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; ours\n\"v\"=dword:1\n")
+                            .arg(ourKey))
+            << one;
         QTest::newRow("text after the key line")
-            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1]x\n\"v\"=dword:1\n").arg(ourKey)) << one;
+            << asExport(
+                   QStringLiteral("Windows Registry Editor Version 5.00\n[%1]x\n\"v\"=dword:1\n").arg(ourKey))
+            << one;
         QTest::newRow("bracket in the comment after the key line") // the path ends at the last bracket
-            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; [x]\n\"v\"=dword:1\n").arg(ourKey)) << absent;
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1] ; [x]\n\"v\"=dword:1\n")
+                            .arg(ourKey))
+            << absent;
         QTest::newRow("key path ending in a backslash")
-            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1\\]\n\"v\"=dword:1\n").arg(ourKey)) << one;
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1\\]\n\"v\"=dword:1\n")
+                            .arg(ourKey))
+            << one;
         QTest::newRow("key path of other case")
-            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1]\n\"V\"=dword:1\n").arg(ourKey.toUpper())) << one;
-        QTest::newRow("continuation, then a blank line") << asExport(inOurKey("\"v\"=hex:01,\\\n\n  02")) << hexValue(RegistryValue::Binary, "0102");
+            << asExport(QStringLiteral("Windows Registry Editor Version 5.00\n[%1]\n\"V\"=dword:1\n")
+                            .arg(ourKey.toUpper()))
+            << one;
+        QTest::newRow("continuation, then a blank line")
+            << asExport(inOurKey("\"v\"=hex:01,\\\n\n  02")) << hexValue(RegistryValue::Binary, "0102");
         QTest::newRow("continuation, then a comment line")
-            << asExport(inOurKey("\"v\"=hex:01,\\\n; between\n  02")) << hexValue(RegistryValue::Binary, "0102");
+            << asExport(inOurKey("\"v\"=hex:01,\\\n; between\n  02"))
+            << hexValue(RegistryValue::Binary, "0102");
         QTest::newRow("lower-case header") << asExport(inOurKey("\"v\"=dword:1").toLower()) << one;
         QTest::newRow("REGEDIT4 in lower case")
             << QStringLiteral("regedit4\r\n[%1]\r\n\"v\"=dword:1\r\n").arg(ourKey).toUtf8() << one;
-        QTest::newRow("trailing NUL, UTF-16") << asExport(inOurKey("\"v\"=dword:1")) + QByteArray(2, '\0') << one;
-        QTest::newRow("trailing NUL, UTF-8") << inOurKey("\"v\"=dword:1").toUtf8() + QByteArray(1, '\0') << one;
-        QTest::newRow("UTF-16 without a byte-order mark") << utf16(inOurKey("\"v\"=\"слово\"")) << RegistryValue::fromString("слово");
-        QTest::newRow("UTF-16 big-endian") << QByteArray("\xfe\xff") + QStringEncoder(QStringEncoder::Utf16BE)(inOurKey("\"v\"=\"ё\""))
-                                          << RegistryValue::fromString("ё");
-        QTest::newRow("UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + inOurKey("\"v\"=\"ё\"").toUtf8() << RegistryValue::fromString("ё");
+        QTest::newRow("trailing NUL, UTF-16")
+            << asExport(inOurKey("\"v\"=dword:1")) + QByteArray(2, '\0') << one;
+        QTest::newRow("trailing NUL, UTF-8")
+            << inOurKey("\"v\"=dword:1").toUtf8() + QByteArray(1, '\0') << one;
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << utf16(inOurKey("\"v\"=\"слово\"")) << RegistryValue::fromString("слово");
+        QTest::newRow("UTF-16 big-endian")
+            << QByteArray("\xfe\xff") + QStringEncoder(QStringEncoder::Utf16BE)(inOurKey("\"v\"=\"ё\""))
+            << RegistryValue::fromString("ё");
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << "\xef\xbb\xbf" + inOurKey("\"v\"=\"ё\"").toUtf8() << RegistryValue::fromString("ё");
         QTest::newRow("unpaired surrogate in quotes")
-            << asExport(inOurKey(QStringLiteral("\"v\"=\"") + QChar(0xdc00) + u'"')) << RegistryValue::fromString(QString(QChar(0xdc00)));
+            << asExport(inOurKey(QStringLiteral("\"v\"=\"") + QChar(0xdc00) + u'"'))
+            << RegistryValue::fromString(QString(QChar(0xdc00)));
         QTest::newRow("ANSI export, windows-1251")
-            << QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"v\"=\"\xe4\xee\xec\"\r\n")
+            << QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"v\"="
+                          "\"\xe4\xee\xec\"\r\n")
             << RegistryValue::fromString("дом");
         QTest::newRow("ANSI export, windows-1251 hex(2)")
-            << QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"v\"=hex(2):25,e4,25,00\r\n")
-            << RegistryValue{RegistryValue::ExpandString, QStringEncoder(QStringEncoder::Utf16LE)(QStringLiteral("%д%")) + QByteArray(2, '\0')};
+            << QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"v\"=hex(2):25,"
+                          "e4,25,00\r\n")
+            << RegistryValue{RegistryValue::ExpandString,
+                             QStringEncoder(QStringEncoder::Utf16LE)(QStringLiteral("%д%")) +
+                                 QByteArray(2, '\0')};
         QTest::newRow("value deleted") << asExport(inOurKey("\"v\"=dword:1\n\"V\"=-")) << absent;
         QTest::newRow("value deleted in a later section")
-            << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[%1]\n\"v\" = - ; gone").arg(ourKey))) << absent;
-        QTest::newRow("value set again after deletion") << asExport(inOurKey("\"v\"=dword:2\n\"v\"=-\n\"v\"=dword:1")) << one;
-        QTest::newRow("key deleted") << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-%1]").arg(ourKey))) << absent;
+            << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[%1]\n\"v\" = - ; gone").arg(ourKey)))
+            << absent;
+        QTest::newRow("value set again after deletion")
+            << asExport(inOurKey("\"v\"=dword:2\n\"v\"=-\n\"v\"=dword:1")) << one;
+        QTest::newRow("key deleted") << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-%1]").arg(ourKey)))
+                                     << absent;
         QTest::newRow("parent key deleted")
-            << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-HKEY_CURRENT_USER\\SOFTWARE\\]"))) << absent;
+            << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-HKEY_CURRENT_USER\\SOFTWARE\\]")))
+            << absent;
         QTest::newRow("sibling with a longer name deleted")
             << asExport(inOurKey(QStringLiteral("\"v\"=dword:1\n[-%1x]").arg(ourKey))) << one;
         QTest::newRow("value after an unclosed key line stays in the key before")
             << asExport(inOurKey("[HKEY_CURRENT_USER\\Other\n\"v\"=dword:1")) << one;
         QTest::newRow("value after a key deletion goes nowhere")
             << asExport(inOurKey(QStringLiteral("[-%1]\n\"v\"=dword:1").arg(ourKey))) << absent;
-        QTest::newRow("last line for a value wins") << asExport(inOurKey("\"v\"=dword:2\n\"v\"=dword:1")) << one;
+        QTest::newRow("last line for a value wins")
+            << asExport(inOurKey("\"v\"=dword:2\n\"v\"=dword:1")) << one;
     }
     void readsWhatRegistryEditorImports() {
         QFETCH(QByteArray, bytes);
@@ -215,17 +255,23 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         for (const QString& name : QDir(QStringLiteral(FIXTURES)).entryList({QStringLiteral("*.reg")}))
             QTest::newRow(qPrintable(name)) << readAll(fixture(name));
-        QTest::newRow("kept lines around values")
-            << asExport(inOurKey(QStringLiteral("garbage\n\"a\"=hex:01,\\\n  zz\n\"b\"=dword:1 ;c\n\"c\"=hex:01,\\")));
-        QTest::newRow("lines before the first key") << asExport(QStringLiteral("REGEDIT4\n\"a\"=\"x\"\n\"b\"=hex:01,\\\n;c\n[k]\n\"a\"=-"));
-        QTest::newRow("lines after a key deletion") << asExport(QStringLiteral("REGEDIT4\n[k]\n\"a\"=dword:1\n[-k]\n\"a\"=\"x\"\n;c\n[k]\n"));
-        QTest::newRow("unclosed key line") << asExport(QStringLiteral("REGEDIT4\n[k\n\"a\"=\"x\"\n[k]\n\"a\"=dword:1"));
-        QTest::newRow("comments inside hex data") << asExport(inOurKey("\"a\"=hex:01,\\ ;one\n;two\n  02 ;three"));
-        QTest::newRow("brackets in a key line")
-            << asExport(QStringLiteral("REGEDIT4\n[k]x] ;[c] y\n\"a\"=dword:1\n[-k]x] ;[c]\n[k]]]\n[k]\n\"a\"=-"));
-        QTest::newRow("NUL inside") << asExport(inOurKey(QStringLiteral("\"a") + QChar(0) + QStringLiteral("\"=\"b") + QChar(0) + u'"'));
+        QTest::newRow("kept lines around values") << asExport(
+            inOurKey(QStringLiteral("garbage\n\"a\"=hex:01,\\\n  zz\n\"b\"=dword:1 ;c\n\"c\"=hex:01,\\")));
+        QTest::newRow("lines before the first key")
+            << asExport(QStringLiteral("REGEDIT4\n\"a\"=\"x\"\n\"b\"=hex:01,\\\n;c\n[k]\n\"a\"=-"));
+        QTest::newRow("lines after a key deletion")
+            << asExport(QStringLiteral("REGEDIT4\n[k]\n\"a\"=dword:1\n[-k]\n\"a\"=\"x\"\n;c\n[k]\n"));
+        QTest::newRow("unclosed key line")
+            << asExport(QStringLiteral("REGEDIT4\n[k\n\"a\"=\"x\"\n[k]\n\"a\"=dword:1"));
+        QTest::newRow("comments inside hex data")
+            << asExport(inOurKey("\"a\"=hex:01,\\ ;one\n;two\n  02 ;three"));
+        QTest::newRow("brackets in a key line") << asExport(
+            QStringLiteral("REGEDIT4\n[k]x] ;[c] y\n\"a\"=dword:1\n[-k]x] ;[c]\n[k]]]\n[k]\n\"a\"=-"));
+        QTest::newRow("NUL inside") << asExport(
+            inOurKey(QStringLiteral("\"a") + QChar(0) + QStringLiteral("\"=\"b") + QChar(0) + u'"'));
         QTest::newRow("odd UTF-16") << asExport(inOurKey("\"a\"=dword:1")) + 'x';
-        QTest::newRow("ANSI with hex text") << QByteArray("REGEDIT4\n[k]\n@=\"\xe4\"\n\"a\"=hex(7):e4,00,00\n");
+        QTest::newRow("ANSI with hex text")
+            << QByteArray("REGEDIT4\n[k]\n@=\"\xe4\"\n\"a\"=hex(7):e4,00,00\n");
     }
     void savedFileReadsTheSame() {
         QFETCH(QByteArray, bytes);
@@ -294,11 +340,15 @@ private slots:
         const auto after = RegFile::parse(saved);
         QVERIFY(after);
         QCOMPARE(after->value(ourKey, QStringLiteral("AllOnTop")), RegistryValue::fromDword(0));
-        QCOMPARE(after->value(ourKey, QStringLiteral("sPageControl1")), RegistryValue::fromString(QStringLiteral("new")));
+        QCOMPARE(after->value(ourKey, QStringLiteral("sPageControl1")),
+                 RegistryValue::fromString(QStringLiteral("new")));
         const QList<QPair<QString, QString>> kept = {
-            {ourKey, QStringLiteral("Form1-Left")},     {ourKey, QStringLiteral("sEdit1")},
-            {ourKey, QStringLiteral("Path")},           {ourKey, QStringLiteral("Blob")},
-            {ourKey, QStringLiteral("Multi")},          {ourKey + QStringLiteral("\\Extra"), QString()},
+            {ourKey, QStringLiteral("Form1-Left")},
+            {ourKey, QStringLiteral("sEdit1")},
+            {ourKey, QStringLiteral("Path")},
+            {ourKey, QStringLiteral("Blob")},
+            {ourKey, QStringLiteral("Multi")},
+            {ourKey + QStringLiteral("\\Extra"), QString()},
             {ourKey + QStringLiteral("\\Extra"), QStringLiteral("Big")},
             {QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Other"), QStringLiteral("x")}};
         for (const auto& [key, name] : kept) {
@@ -306,7 +356,8 @@ private slots:
             QCOMPARE(after->value(key, name), before->value(key, name));
         }
         if (fixture == QStringLiteral("regedit5-utf8.reg"))
-            QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2)
+            QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2),
+                                       (saved.size() - 2) / 2)
                         .contains(QStringLiteral("\r\n; kept by hand\r\n")));
     }
 
@@ -329,14 +380,19 @@ private slots:
     void valuesRoundTrip_data() {
         QTest::addColumn<RegistryValue>("value");
         QTest::addColumn<QString>("form");
-        QTest::newRow("long binary, wrapped") << RegistryValue{RegistryValue::Binary, QByteArray(100, '\x5a')} << "hex:";
-        QTest::newRow("expand string") << hexValue(RegistryValue::ExpandString, "25004100250000") << "hex(2):";
+        QTest::newRow("long binary, wrapped")
+            << RegistryValue{RegistryValue::Binary, QByteArray(100, '\x5a')} << "hex:";
+        QTest::newRow("expand string")
+            << hexValue(RegistryValue::ExpandString, "25004100250000") << "hex(2):";
         QTest::newRow("string without NUL") << hexValue(RegistryValue::String, "6100") << "hex(1):";
-        QTest::newRow("string with line break") << RegistryValue::fromString(QStringLiteral("a\r\nb")) << "hex(1):";
+        QTest::newRow("string with line break")
+            << RegistryValue::fromString(QStringLiteral("a\r\nb")) << "hex(1):";
         QTest::newRow("string with unpaired high surrogate")
             << RegistryValue::fromString(QStringLiteral("a") + QChar(0xd800) + u'"') << "hex(1):";
-        QTest::newRow("string with unpaired low surrogate") << hexValue(RegistryValue::String, "00dc0000") << "hex(1):";
-        QTest::newRow("string with a pair") << RegistryValue::fromString(QString::fromUtf8("\xf0\x9f\x98\x80;")) << "\"";
+        QTest::newRow("string with unpaired low surrogate")
+            << hexValue(RegistryValue::String, "00dc0000") << "hex(1):";
+        QTest::newRow("string with a pair")
+            << RegistryValue::fromString(QString::fromUtf8("\xf0\x9f\x98\x80;")) << "\"";
         QTest::newRow("empty string") << RegistryValue::fromString(QString()) << "\"";
         QTest::newRow("short dword") << hexValue(RegistryValue::Dword, "01") << "hex(4):";
         QTest::newRow("qword") << hexValue(11, "0100000000000080") << "hex(b):";
@@ -352,8 +408,9 @@ private slots:
         QVERIFY(back);
         QCOMPARE(back->value(ourKey, QStringLiteral("v")), value);
         const QStringList lines = textOf(bytes).split(QStringLiteral("\r\n"));
-        QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                             [&](const QString& line) { return line.startsWith(QStringLiteral("\"v\"=") + form); }),
+        QVERIFY2(std::any_of(
+                     lines.begin(), lines.end(),
+                     [&](const QString& line) { return line.startsWith(QStringLiteral("\"v\"=") + form); }),
                  qPrintable(textOf(bytes)));
         for (const QString& line : lines)
             QVERIFY2(line.size() <= 80, qPrintable(line));
@@ -369,10 +426,10 @@ private slots:
         QTest::newRow("string of two characters as integer")
             << "\"v\"=\"12\"" << true << "Failed to get data for 'v'";
         QTest::newRow("empty string as integer") << "\"v\"=\"\"" << true << "Invalid data type for 'v'";
-        QTest::newRow("qword as integer") << "\"v\"=hex(b):01,00,00,00,00,00,00,00" << true
-                                          << "Failed to get data for 'v'";
-        QTest::newRow("four bytes binary as integer") << "\"v\"=hex:01,00,00,00" << true
-                                                      << "Invalid data type for 'v'";
+        QTest::newRow("qword as integer")
+            << "\"v\"=hex(b):01,00,00,00,00,00,00,00" << true << "Failed to get data for 'v'";
+        QTest::newRow("four bytes binary as integer")
+            << "\"v\"=hex:01,00,00,00" << true << "Invalid data type for 'v'";
         QTest::newRow("missing as integer") << "\"w\"=dword:00000001" << true << "Failed to get data for 'v'";
         QTest::newRow("dword as string") << "\"v\"=dword:00000001" << false << "Invalid data type for 'v'";
         QTest::newRow("binary as string") << "\"v\"=hex:41,00" << false << "Invalid data type for 'v'";
@@ -399,10 +456,14 @@ private slots:
     void readsStrings_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("text");
-        QTest::newRow("expand string, not expanded") << "\"v\"=hex(2):25,00,41,00,25,00,00,00" << "%A%";
-        QTest::newRow("cut at the first NUL") << "\"v\"=hex(1):61,00,00,00,62,00,00,00" << "a";
-        QTest::newRow("empty binary") << "\"v\"=hex:" << "";
-        QTest::newRow("missing") << "\"w\"=\"x\"" << "";
+        QTest::newRow("expand string, not expanded") << "\"v\"=hex(2):25,00,41,00,25,00,00,00"
+                                                     << "%A%";
+        QTest::newRow("cut at the first NUL") << "\"v\"=hex(1):61,00,00,00,62,00,00,00"
+                                              << "a";
+        QTest::newRow("empty binary") << "\"v\"=hex:"
+                                      << "";
+        QTest::newRow("missing") << "\"w\"=\"x\""
+                                 << "";
     }
     void readsStrings() {
         QFETCH(QString, line);
@@ -427,11 +488,14 @@ private slots:
     // unchanged, at the next save.
     void unreadableFile_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no header") << QByteArray("[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"AllOnTop\"=dword:1\r\n");
-        static const char elf[] = "\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x03\x00";
+        QTest::newRow("no header") << QByteArray(
+            "[HKEY_CURRENT_USER\\SOFTWARE\\Vyaznoslov_v2.0]\r\n\"AllOnTop\"=dword:1\r\n");
+        static const char elf[] = "\x7f"
+                                  "ELF\x02\x01\x01\0\0\0\xff\xfe\x03\x00";
         QTest::newRow("binary garbage") << QByteArray(elf, sizeof elf - 1);
         QTest::newRow("UTF-16 garbage") << QByteArray("\xff\xfe\x00\xd8[\x00", 6);
-        QTest::newRow("header not first") << asExport(QStringLiteral("; x\nWindows Registry Editor Version 5.00\n"));
+        QTest::newRow("header not first")
+            << asExport(QStringLiteral("; x\nWindows Registry Editor Version 5.00\n"));
         QTest::newRow("empty file") << QByteArray();
     }
     void unreadableFile() {
@@ -483,8 +547,10 @@ private slots:
         registry.writeInteger(QStringLiteral("Form1-Left"), 7);
         registry.closeKey();
 
-        QVERIFY(textOf(readAll(path_)).contains(QString(bad).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        QCOMPARE(QDir(QFileInfo(path_).path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.reg")});
+        QVERIFY(textOf(readAll(path_))
+                    .contains(QString(bad).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        QCOMPARE(QDir(QFileInfo(path_).path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("settings.reg")});
         QVERIFY(registry.openKey(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0"), false));
         QCOMPARE(registry.readInteger(QStringLiteral("Form1-Left")), 7);
         QCOMPARE(registry.readInteger(QStringLiteral("AllOnTop")), 1);
@@ -534,10 +600,11 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Failed to set data for 'AllOnTop'"));
         }
         QCOMPARE(readAll(path_), old);
-        QCOMPARE(QDir(QFileInfo(path_).path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.reg")});
+        QCOMPARE(QDir(QFileInfo(path_).path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("settings.reg")});
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString path_;
 };

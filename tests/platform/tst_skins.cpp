@@ -17,10 +17,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSizeGrip>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -32,7 +32,8 @@ QStringList parseWarnings;
 QtMessageHandler previousHandler = nullptr;
 
 void collectParseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("Could not parse")) || message.contains(QLatin1String("Unknown property")) ||
+    if (message.contains(QLatin1String("Could not parse")) ||
+        message.contains(QLatin1String("Unknown property")) ||
         message.contains(QLatin1String("skin palette")))
         parseWarnings.append(message);
     if (previousHandler)
@@ -47,8 +48,11 @@ void writeFile(const QString& path, const QByteArray& content) {
 
 // Relative luminance after WCAG, for checking that text stays readable on its background.
 double luminance(const QColor& colour) {
-    auto channel = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
 }
 
 double contrast(const QColor& a, const QColor& b) {
@@ -90,7 +94,7 @@ struct SampleWindow {
 class TestSkins : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
 
@@ -109,7 +113,7 @@ private slots:
     void choosingFromMenuSwitchesSkin();
     void menuPicksUpNewUserSkin();
 
-private:
+  private:
     QString folder_;
 };
 
@@ -122,7 +126,8 @@ void TestSkins::initTestCase() {
     folder_ = SkinManager::userSkinFolder();
     // Never the user's own skins: the temporary configuration folder, or where that variable
     // means nothing (Windows) Qt's folder for tests.
-    QVERIFY2(folder_.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")) || folder_.contains(QStringLiteral("/qttest/")),
+    QVERIFY2(folder_.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")) ||
+                 folder_.contains(QStringLiteral("/qttest/")),
              qPrintable(folder_));
     QDir(folder_).removeRecursively();
     QVERIFY(QDir().mkpath(folder_));
@@ -132,14 +137,16 @@ void TestSkins::initTestCase() {
     QVERIFY(QDir(folder_).mkpath(QStringLiteral("folder.qss")));
 }
 
-void TestSkins::init() { parseWarnings.clear(); }
+void TestSkins::init() {
+    parseWarnings.clear();
+}
 
 void TestSkins::internalNamesKeepTheirOrder() {
     const QStringList expected{
-        QStringLiteral("Calcium (внутренний)"),     QStringLiteral("Air (внутренний)"),
-        QStringLiteral("Winter2011 (внутренний)"),  QStringLiteral("Beijing (внутренний)"),
-        QStringLiteral("MacOS2 (внутренний)"),      QStringLiteral("HeroesStyle (внутренний)"),
-        QStringLiteral("Wood (внутренний)"),        QStringLiteral("Garnet (внутренний)")};
+        QStringLiteral("Calcium (внутренний)"),    QStringLiteral("Air (внутренний)"),
+        QStringLiteral("Winter2011 (внутренний)"), QStringLiteral("Beijing (внутренний)"),
+        QStringLiteral("MacOS2 (внутренний)"),     QStringLiteral("HeroesStyle (внутренний)"),
+        QStringLiteral("Wood (внутренний)"),       QStringLiteral("Garnet (внутренний)")};
     QCOMPARE(SkinManager::internalSkinNames(), expected);
     QCOMPARE(SkinManager::defaultSkinName(), expected.first());
 }
@@ -148,11 +155,11 @@ void TestSkins::namesAreSortedAndIncludeUserSkins() {
     SkinManager skins;
     // Sorted without regard to case; the text file and the folder named like a skin are not skins.
     const QStringList expected{
-        QStringLiteral("Air (внутренний)"),         QStringLiteral("aqua"),
-        QStringLiteral("Beijing (внутренний)"),     QStringLiteral("Calcium (внутренний)"),
-        QStringLiteral("Garnet (внутренний)"),      QStringLiteral("HeroesStyle (внутренний)"),
-        QStringLiteral("MacOS2 (внутренний)"),      QStringLiteral("Winter2011 (внутренний)"),
-        QStringLiteral("Wood (внутренний)"),        QStringLiteral("Мой скин")};
+        QStringLiteral("Air (внутренний)"),     QStringLiteral("aqua"),
+        QStringLiteral("Beijing (внутренний)"), QStringLiteral("Calcium (внутренний)"),
+        QStringLiteral("Garnet (внутренний)"),  QStringLiteral("HeroesStyle (внутренний)"),
+        QStringLiteral("MacOS2 (внутренний)"),  QStringLiteral("Winter2011 (внутренний)"),
+        QStringLiteral("Wood (внутренний)"),    QStringLiteral("Мой скин")};
     QCOMPARE(skins.skinNames(), expected);
 }
 
@@ -249,7 +256,9 @@ void TestSkins::builtInSkinParses() {
     QVERIFY(contrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 4.5);
 }
 
-void TestSkins::skinKeepsOwnLookWidgets_data() { builtInSkinParses_data(); }
+void TestSkins::skinKeepsOwnLookWidgets_data() {
+    builtInSkinParses_data();
+}
 
 void TestSkins::skinKeepsOwnLookWidgets() {
     QFETCH(QString, name);
@@ -263,7 +272,8 @@ void TestSkins::skinKeepsOwnLookWidgets() {
     auto* plain = new QPlainTextEdit(&window);
     auto* rich = new QTextEdit(&window);
     rich->move(0, 60);
-    for (QAbstractScrollArea* memo : {static_cast<QAbstractScrollArea*>(plain), static_cast<QAbstractScrollArea*>(rich)}) {
+    for (QAbstractScrollArea* memo :
+         {static_cast<QAbstractScrollArea*>(plain), static_cast<QAbstractScrollArea*>(rich)}) {
         memo->setProperty("keepsOwnLook", true);
         memo->setFrameShape(QFrame::NoFrame);
         memo->resize(200, 60);
@@ -274,7 +284,8 @@ void TestSkins::skinKeepsOwnLookWidgets() {
     }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (QAbstractScrollArea* memo : {static_cast<QAbstractScrollArea*>(plain), static_cast<QAbstractScrollArea*>(rich)}) {
+    for (QAbstractScrollArea* memo :
+         {static_cast<QAbstractScrollArea*>(plain), static_cast<QAbstractScrollArea*>(rich)}) {
         QCOMPARE(memo->palette().color(QPalette::Text), QColor(Qt::black));
         const QImage image = memo->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), own);
@@ -309,15 +320,18 @@ void TestSkins::choosingFromMenuSwitchesSkin() {
     skins.populateSkinMenu(&menu);
     QSignalSpy changed(&skins, &SkinManager::skinChanged);
     const auto actions = menu.actions();
-    const auto wood = std::find_if(actions.begin(), actions.end(),
-                                   [](QAction* action) { return action->text() == QStringLiteral("Wood (внутренний)"); });
+    const auto wood = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+        return action->text() == QStringLiteral("Wood (внутренний)");
+    });
     QVERIFY(wood != actions.end());
     (*wood)->trigger();
     QTRY_COMPARE(skins.skinName(), QStringLiteral("Wood (внутренний)"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(qApp->styleSheet(), SkinManager::styleSheetOf(QStringLiteral("Wood (внутренний)")));
     QVERIFY((*wood)->isChecked());
-    QCOMPARE(std::count_if(actions.begin(), actions.end(), [](QAction* action) { return action->isChecked(); }), 1);
+    QCOMPARE(
+        std::count_if(actions.begin(), actions.end(), [](QAction* action) { return action->isChecked(); }),
+        1);
 }
 
 void TestSkins::menuPicksUpNewUserSkin() {

@@ -35,27 +35,37 @@ inline bool prepareEnvironment(const QTemporaryDir& configFolder) {
 }
 
 // Runs one test class inside the program's application object, in that environment.
-#define VYAZ_SETTINGS_TEST_MAIN(TestClass)                                                     \
-    int main(int argc, char** argv) {                                                          \
-        QTemporaryDir configFolder(QStringLiteral("config-XXXXXX"));                           \
-        if (!prepareEnvironment(configFolder))                                                 \
-            return 1;                                                                          \
-        Application application(argc, argv);                                                   \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define VYAZ_SETTINGS_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char** argv) {                                                                        \
+        QTemporaryDir configFolder(QStringLiteral("config-XXXXXX"));                                         \
+        if (!prepareEnvironment(configFolder))                                                               \
+            return 1;                                                                                        \
+        Application application(argc, argv);                                                                 \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }
 
 // The settings file of the current user, where the settings are a file (StoredSettings::isAFile).
-inline QString settingsFile() { return RegFileRegistry::defaultFilePath(); }
+inline QString settingsFile() {
+    return RegFileRegistry::defaultFilePath();
+}
 
-inline QString settingsFolder() { return QFileInfo(settingsFile()).path(); }
+inline QString settingsFolder() {
+    return QFileInfo(settingsFile()).path();
+}
 
-inline void removeSettings() { StoredSettings::remove(); }
+inline void removeSettings() {
+    StoredSettings::remove();
+}
 
 // The stored key as a registry editor exports it.
-inline QByteArray readSettingsFile() { return StoredSettings::exported(); }
+inline QByteArray readSettingsFile() {
+    return StoredSettings::exported();
+}
 
-inline bool writeSettingsFile(const QByteArray& bytes) { return StoredSettings::import(bytes); }
+inline bool writeSettingsFile(const QByteArray& bytes) {
+    return StoredSettings::import(bytes);
+}
 
 // The key as a registry editor exports it, from value lines: UTF-16LE, byte-order mark, CR LF.
 inline QByteArray exportedKey(const QStringList& valueLines, const QString& more = QString()) {
@@ -66,11 +76,13 @@ inline QByteArray exportedKey(const QStringList& valueLines, const QString& more
     return QByteArray("\xff\xfe") + QStringEncoder(QStringEncoder::Utf16LE)(text);
 }
 
-inline std::optional<RegistryValue> storedValue(const QString& name) { return StoredSettings::value(name); }
+inline std::optional<RegistryValue> storedValue(const QString& name) {
+    return StoredSettings::value(name);
+}
 
 // Confirms the modal message boxes that open while it lives and records their texts.
 class MessageRecorder : public QObject {
-public:
+  public:
     MessageRecorder() {
         poll_.setInterval(5);
         connect(&poll_, &QTimer::timeout, this, [this] {
@@ -83,6 +95,6 @@ public:
     }
     QStringList texts;
 
-private:
+  private:
     QTimer poll_;
 };

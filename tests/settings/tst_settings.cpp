@@ -20,7 +20,7 @@ const QString wood = QStringLiteral("Wood (внутренний)");
 class StandInWindow : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int FormStyle MEMBER formStyle)
-public:
+  public:
     StandInWindow() {
         setObjectName(QStringLiteral("Form1"));
         auto* layout = new QVBoxLayout(this);
@@ -37,8 +37,10 @@ public:
         allOnTop->setCheckable(true);
         OuterBounds::setMinimumSize(this, QSize(430, 320));
         resize(430, 320);
-        connect(word, &QLineEdit::textChanged, this, [this] { handlerRuns.append(QStringLiteral("word: ") + state()); });
-        connect(pieces, &QCheckBox::toggled, this, [this] { handlerRuns.append(QStringLiteral("box: ") + state()); });
+        connect(word, &QLineEdit::textChanged, this,
+                [this] { handlerRuns.append(QStringLiteral("word: ") + state()); });
+        connect(pieces, &QCheckBox::toggled, this,
+                [this] { handlerRuns.append(QStringLiteral("box: ") + state()); });
         Application::setMainForm(this);
     }
 
@@ -65,9 +67,8 @@ public:
     int formStyle = 0;
     QStringList handlerRuns;
 
-private:
-    template <typename Control>
-    static Control* named(Control* control, const char* name) {
+  private:
+    template <typename Control> static Control* named(Control* control, const char* name) {
         control->setObjectName(QString::fromLatin1(name));
         return control;
     }
@@ -76,7 +77,9 @@ private:
 const QString designState = QStringLiteral(" tab 0 box 0 skin Calcium (внутренний) mark 0 style 0");
 
 QString dword(const char* name, int value) {
-    return QStringLiteral("\"%1\"=dword:%2").arg(QLatin1String(name)).arg(static_cast<quint32>(value), 8, 16, QChar(u'0'));
+    return QStringLiteral("\"%1\"=dword:%2")
+        .arg(QLatin1String(name))
+        .arg(static_cast<quint32>(value), 8, 16, QChar(u'0'));
 }
 
 QString text(const char* name, const QString& value) {
@@ -120,7 +123,7 @@ void expectError(Settings& settings, void (Settings::*operation)(), const QStrin
 class SettingsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 1024)); }
 
     void init() { removeSettings(); }
@@ -160,19 +163,22 @@ private slots:
         QTest::addColumn<QRect>("bounds");
         QTest::addColumn<int>("windowState");
         const int normal = Qt::WindowNoState;
-        QTest::newRow("plain") << "дом" << 0 << false << wood << false << 0 << QRect(100, 50, 500, 400) << normal;
+        QTest::newRow("plain") << "дом" << 0 << false << wood << false << 0 << QRect(100, 50, 500, 400)
+                               << normal;
         QTest::newRow("stay-on-top mark without the style")
             << "дом" << 0 << false << calcium << true << 0 << QRect(10, 20, 640, 480) << normal;
-        QTest::newRow("mark and style") << "" << 1 << false << calcium << true << 3 << QRect(0, 0, 440, 330) << normal;
-        QTest::newRow("ticked check box") << "слово" << 0 << true << calcium << false << 0 << QRect(300, 200, 450, 330) << normal;
+        QTest::newRow("mark and style")
+            << "" << 1 << false << calcium << true << 3 << QRect(0, 0, 440, 330) << normal;
+        QTest::newRow("ticked check box")
+            << "слово" << 0 << true << calcium << false << 0 << QRect(300, 200, 450, 330) << normal;
         QTest::newRow("tab 2 with a Latin word")
             << "house" << 2 << false << calcium << false << 0 << QRect(5, 5, 700, 500) << normal;
         QTest::newRow("negative position on the screen to the left")
             << "дом" << 0 << false << calcium << false << 0 << QRect(-1100, -20, 600, 450) << normal;
-        QTest::newRow("maximised") << "дом" << 0 << false << calcium << false << 0 << QRect(100, 100, 500, 400)
-                                   << int(Qt::WindowMaximized);
-        QTest::newRow("minimised") << "дом" << 0 << false << calcium << false << 0 << QRect(100, 100, 500, 400)
-                                   << int(Qt::WindowMinimized);
+        QTest::newRow("maximised") << "дом" << 0 << false << calcium << false << 0
+                                   << QRect(100, 100, 500, 400) << int(Qt::WindowMaximized);
+        QTest::newRow("minimised") << "дом" << 0 << false << calcium << false << 0
+                                   << QRect(100, 100, 500, 400) << int(Qt::WindowMinimized);
     }
     void roundTrip() {
         QFETCH(QString, word);
@@ -232,9 +238,10 @@ private slots:
         StandInWindow window;
         Settings settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\"));
         settings.Load();
-        QCOMPARE(window.handlerRuns,
-                 QStringList({QStringLiteral("word: слово") + designState,
-                              QStringLiteral("box: слово tab 2 box 1 skin Wood (внутренний) mark 1 style 3")}));
+        QCOMPARE(
+            window.handlerRuns,
+            QStringList({QStringLiteral("word: слово") + designState,
+                         QStringLiteral("box: слово tab 2 box 1 skin Wood (внутренний) mark 1 style 3")}));
         // Values equal to the window's raise nothing.
         window.handlerRuns.clear();
         settings.Load();
@@ -250,19 +257,23 @@ private slots:
         QTest::newRow("mark 0") << QStringList{dword("AllOnTop", 0)} << designState;
         QTest::newRow("mark -1") << QStringList{dword("AllOnTop", -1)}
                                  << " tab 0 box 0 skin Calcium (внутренний) mark 1 style 0";
-        QTest::newRow("value names in another case") << QStringList{dword("allontop", 1), dword("SPAGECONTROL1", 1)}
-                                                     << " tab 1 box 0 skin Calcium (внутренний) mark 1 style 0";
+        QTest::newRow("value names in another case")
+            << QStringList{dword("allontop", 1), dword("SPAGECONTROL1", 1)}
+            << " tab 1 box 0 skin Calcium (внутренний) mark 1 style 0";
         QTest::newRow("tab 3") << QStringList{dword("sPageControl1", 3)} << designState;
         QTest::newRow("tab -1") << QStringList{dword("sPageControl1", -1)} << designState;
         QTest::newRow("style 5 handed on") << QStringList{dword("Form1-FormStyle", 5)}
                                            << " tab 0 box 0 skin Calcium (внутренний) mark 0 style 5";
         QTest::newRow("empty skin name") << QStringList{text("sSkinManager1", QString())} << designState;
-        QTest::newRow("unknown skin name") << QStringList{text("sSkinManager1", QStringLiteral("Nope"))} << designState;
-        QTest::newRow("word with digits") << QStringList{text("sEdit1", QStringLiteral("Дом12"))}
-                                          << "Дом12" + designState;
+        QTest::newRow("unknown skin name")
+            << QStringList{text("sSkinManager1", QStringLiteral("Nope"))} << designState;
+        QTest::newRow("word with digits")
+            << QStringList{text("sEdit1", QStringLiteral("Дом12"))} << "Дом12" + designState;
         QTest::newRow("word as expandable text")
-            << QStringList{QStringLiteral("\"sEdit1\"=hex(2):25,00,78,00,25,00,00,00")} << "%x%" + designState;
-        QTest::newRow("word as empty binary") << QStringList{QStringLiteral("\"sEdit1\"=hex:")} << designState;
+            << QStringList{QStringLiteral("\"sEdit1\"=hex(2):25,00,78,00,25,00,00,00")}
+            << "%x%" + designState;
+        QTest::newRow("word as empty binary")
+            << QStringList{QStringLiteral("\"sEdit1\"=hex:")} << designState;
     }
     void readingRules() {
         QFETCH(QStringList, lines);
@@ -274,7 +285,8 @@ private slots:
         QCOMPARE(window.state(), state);
         // What the window ended with is what the next close stores.
         settings.Save();
-        QCOMPARE(storedValue(QStringLiteral("sSkinManager1")), RegistryValue::fromString(window.skins->skinName()));
+        QCOMPARE(storedValue(QStringLiteral("sSkinManager1")),
+                 RegistryValue::fromString(window.skins->skinName()));
         QCOMPARE(storedValue(QStringLiteral("sPageControl1")),
                  RegistryValue::fromDword(static_cast<quint32>(window.tabs->currentIndex())));
     }
@@ -293,7 +305,8 @@ private slots:
         QTest::newRow("check box as four binary bytes") << "\"Form1-sCheckBox1-Checked\"=hex:01,00,00,00"
                                                         << "Invalid data type for 'Form1-sCheckBox1-Checked'";
         QTest::newRow("word as number") << dword("sEdit1", 1) << "Invalid data type for 'sEdit1'";
-        QTest::newRow("skin as binary") << "\"sSkinManager1\"=hex:41,00" << "Invalid data type for 'sSkinManager1'";
+        QTest::newRow("skin as binary") << "\"sSkinManager1\"=hex:41,00"
+                                        << "Invalid data type for 'sSkinManager1'";
     }
     void wrongType() {
         QFETCH(QString, line);
@@ -340,15 +353,18 @@ private slots:
         QTest::newRow("far above and left") << QRect(-5000, -5000, 500, 400) << QRect(0, 0, 500, 400);
         QTest::newRow("right of the primary") << QRect(3000, 100, 500, 400) << QRect(780, 100, 500, 400);
         QTest::newRow("below every screen") << QRect(100, 5000, 500, 400) << QRect(100, 624, 500, 400);
-        QTest::newRow("corner still on the primary") << QRect(1270, 1000, 500, 400) << QRect(1270, 1000, 500, 400);
-        QTest::newRow("on the screen to the left") << QRect(-1000, 100, 500, 400) << QRect(-1000, 100, 500, 400);
+        QTest::newRow("corner still on the primary")
+            << QRect(1270, 1000, 500, 400) << QRect(1270, 1000, 500, 400);
+        QTest::newRow("on the screen to the left")
+            << QRect(-1000, 100, 500, 400) << QRect(-1000, 100, 500, 400);
         QTest::newRow("slightly above the primary") << QRect(-8, -8, 500, 400) << QRect(-8, -8, 500, 400);
     }
     void offScreenPosition() {
         QFETCH(QRect, stored);
         QFETCH(QRect, shown);
-        QVERIFY(writeSettingsFile(exportedKey({dword("Form1-Height", stored.height()), dword("Form1-Left", stored.left()),
-                                               dword("Form1-Top", stored.top()), dword("Form1-Width", stored.width())})));
+        QVERIFY(writeSettingsFile(
+            exportedKey({dword("Form1-Height", stored.height()), dword("Form1-Left", stored.left()),
+                         dword("Form1-Top", stored.top()), dword("Form1-Width", stored.width())})));
         StandInWindow window;
         Settings settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\"));
         settings.Load();
@@ -406,7 +422,8 @@ private slots:
         const QStringList lines = withLine(storedKey(), QStringLiteral("\"Extra\"=hex:01,02"));
         QByteArray bytes = exportedKey(lines, foreign);
         if (!utf16) {
-            bytes = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+            bytes = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                       (bytes.size() - 2) / 2)
                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                         .toUtf8();
         }

@@ -1,8 +1,8 @@
 #include "MainForm.h"
-#include "WordEdit.h"
 #include "Registry.h"
 #include "SettingsTestSupport.h"
 #include "SkinManager.h"
+#include "WordEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +15,7 @@ const QString wood = QStringLiteral("Wood (внутренний)");
 
 // A working folder with three small dictionaries, so the main window starts as in normal use.
 class DictionaryFolder {
-public:
+  public:
     DictionaryFolder() : previous_(QDir::currentPath()) {
         write("charrus.vzn", "|дом|жилище");
         write("chareng.vzn", "|house|дом");
@@ -26,7 +26,7 @@ public:
     DictionaryFolder(const DictionaryFolder&) = delete;
     DictionaryFolder& operator=(const DictionaryFolder&) = delete;
 
-private:
+  private:
     void write(const char* name, const char* data) {
         QFile file(folder_.filePath(QString::fromLatin1(name)));
         if (!file.open(QIODevice::WriteOnly))
@@ -37,7 +37,9 @@ private:
     QString previous_;
 };
 
-bool onDesktop() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool onDesktop() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 // One start of the program up to normal use: creation (which loads the settings), then showing.
 void start(TForm1& form) {
@@ -61,7 +63,7 @@ QString stateOf(const TForm1& form) {
 class SettingsMainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { removeSettings(); }
 
     // Closing and starting again brings back word, tab, check box, skin, mark, style and bounds,
@@ -86,12 +88,14 @@ private slots:
             form.resize(QSize(520, 410).shrunkBy(frame));
             QTRY_COMPARE(form.frameGeometry(), QRect(place, QSize(520, 410)));
             bounds = form.frameGeometry();
-            QCOMPARE(stateOf(form), QStringLiteral("house tab 2 box 1 skin Wood (внутренний) mark 1 style 3"));
+            QCOMPARE(stateOf(form),
+                     QStringLiteral("house tab 2 box 1 skin Wood (внутренний) mark 1 style 3"));
             QVERIFY(form.close());
             firstClose = readSettingsFile();
         }
         QCOMPARE(storedValue(QStringLiteral("sEdit1")), RegistryValue::fromString(QStringLiteral("house")));
-        QCOMPARE(storedValue(QStringLiteral("Form1-Left")), RegistryValue::fromDword(static_cast<quint32>(bounds.left())));
+        QCOMPARE(storedValue(QStringLiteral("Form1-Left")),
+                 RegistryValue::fromDword(static_cast<quint32>(bounds.left())));
 
         TForm1 form;
         start(form);
@@ -105,8 +109,8 @@ private slots:
     // the next close repairs the key.
     void wrongTypeAtStart() {
         DictionaryFolder dictionaries;
-        QVERIFY(writeSettingsFile(exportedKey({QStringLiteral("\"AllOnTop\"=dword:00000001"),
-                                               QStringLiteral("\"sPageControl1\"=\"12\"")})));
+        QVERIFY(writeSettingsFile(exportedKey(
+            {QStringLiteral("\"AllOnTop\"=dword:00000001"), QStringLiteral("\"sPageControl1\"=\"12\"")})));
         TForm1 form;
         Application::setMainForm(&form);
         QVERIFY_THROWS_EXCEPTION(RegistryError, form.FormCreate());

@@ -18,20 +18,21 @@ struct RunResult {
     QByteArray err;
 };
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
 
 // The loader's own messages, as the desktop program shows them.
 const QString missingFile = QStringLiteral("Не найден файл словаря.");
-const QString badMagic = QStringLiteral(
-    "Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
-const QString badVersion = QStringLiteral(
-    "В словаре во 2 строке должна быть версия словаря (целое число,больше ноля) \n"
-    "строка не может быть пустой или отрицательной.");
-const QString duplicateKot = QStringLiteral(
-    "В словаре присудствует дубликат слова(КОТ) - удалите его.\nОжидаемое слово по счету - 2");
+const QString badMagic =
+    QStringLiteral("Файл поврежден или не является словарем (первая строка - Vyaznoslov) минимум 4 стоки:) ");
+const QString badVersion =
+    QStringLiteral("В словаре во 2 строке должна быть версия словаря (целое число,больше ноля) \n"
+                   "строка не может быть пустой или отрицательной.");
+const QString duplicateKot =
+    QStringLiteral("В словаре присудствует дубликат слова(КОТ) - удалите его.\nОжидаемое слово по счету - 2");
 
-QByteArray utf16le(const QString& text)
-{
+QByteArray utf16le(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);
     for (const QChar unit : text) {
         bytes.append(static_cast<char>(unit.unicode() & 0xFF));
@@ -45,7 +46,7 @@ QByteArray utf16le(const QString& text)
 class TestVzn : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
 
     void check_data();
@@ -68,7 +69,7 @@ private slots:
     void unwritableOutput();
     void bundledDictionaries();
 
-private:
+  private:
     RunResult run(const QStringList& arguments, const QString& outputFile = {}) const;
     void writeFixture(const QString& name, const QByteArray& bytes) const;
     void addRunColumns();
@@ -77,20 +78,17 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestVzn::initTestCase()
-{
+void TestVzn::initTestCase() {
     QVERIFY(dir_.isValid());
     QVERIFY2(QFile::exists(QStringLiteral(VZN_BINARY)), VZN_BINARY);
 
     // The six entries of the analysis examples: "b" has an empty translation and "bc" one
     // over two lines.
-    writeFixture("pieces.vzn",
-                 "Vyaznoslov\r\n1\r\n;\r\n;a;first;ab;second;abc;sixth;b;;bc;third\r\n"
-                 "fourth;c;fifth\r\n");
+    writeFixture("pieces.vzn", "Vyaznoslov\r\n1\r\n;\r\n;a;first;ab;second;abc;sixth;b;;bc;third\r\n"
+                               "fourth;c;fifth\r\n");
     // windows-1251: ;Кот;cat / ;дом;house;мир;peace / world
-    writeFixture("cyrillic.vzn",
-                 "Vyaznoslov\r\n3\r\n;\r\n;\xCA\xEE\xF2;cat\r\n"
-                 ";\xE4\xEE\xEC;house;\xEC\xE8\xF0;peace\r\nworld\r\n");
+    writeFixture("cyrillic.vzn", "Vyaznoslov\r\n3\r\n;\r\n;\xCA\xEE\xF2;cat\r\n"
+                                 ";\xE4\xEE\xEC;house;\xEC\xE8\xF0;peace\r\nworld\r\n");
     writeFixture("locked.vzn", "Vyaznoslov\n1\n;\n;a;b\n");
     writeFixture("empty.vzn", "Vyaznoslov\n1\n;\nno delimiter at all\n");
     writeFixture("per%2cent.vzn", "Vyaznoslov\n7\n;\n;x;y\n");
@@ -105,20 +103,17 @@ void TestVzn::initTestCase()
                         QDir(dir_.path()).filePath(QStringLiteral("un%1read%2able.vzn"))));
     // UTF-16LE: one translation holds a lone surrogate, another a valid pair.
     writeFixture("surrogate.vzn",
-                 utf16le(QStringLiteral("Vyaznoslov\n1\n;\n;x;a") + QChar(0xD800)
-                         + QStringLiteral("b;y;") + QString::fromUtf16(u"\U0001F600")
-                         + QStringLiteral("\n")));
+                 utf16le(QStringLiteral("Vyaznoslov\n1\n;\n;x;a") + QChar(0xD800) + QStringLiteral("b;y;") +
+                         QString::fromUtf16(u"\U0001F600") + QStringLiteral("\n")));
 }
 
-void TestVzn::writeFixture(const QString& name, const QByteArray& bytes) const
-{
+void TestVzn::writeFixture(const QString& name, const QByteArray& bytes) const {
     QFile file(QDir(dir_.path()).filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-RunResult TestVzn::run(const QStringList& arguments, const QString& outputFile) const
-{
+RunResult TestVzn::run(const QStringList& arguments, const QString& outputFile) const {
     QProcess process;
     process.setWorkingDirectory(dir_.path());
     // A non-UTF-8 locale: the word must still be read as UTF-8.
@@ -137,16 +132,14 @@ RunResult TestVzn::run(const QStringList& arguments, const QString& outputFile) 
     return result;
 }
 
-void TestVzn::addRunColumns()
-{
+void TestVzn::addRunColumns() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
 }
 
-void TestVzn::runRow()
-{
+void TestVzn::runRow() {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
@@ -157,41 +150,35 @@ void TestVzn::runRow()
     QCOMPARE(result.exitCode, exitCode);
 }
 
-void TestVzn::check_data()
-{
+void TestVzn::check_data() {
     addRunColumns();
     QTest::newRow("good plain") << QStringList{"check", "pieces.vzn"} << 0
                                 << QByteArray("pieces.vzn: version 1, 6 words\n") << QByteArray();
-    QTest::newRow("good json")
-        << QStringList{"check", "--json", "pieces.vzn"} << 0
-        << QByteArray(R"({"file": "pieces.vzn", "ok": true, "version": 1, "words": 6})" "\n")
-        << QByteArray();
+    QTest::newRow("good json") << QStringList{"check", "--json", "pieces.vzn"} << 0
+                               << QByteArray(R"({"file": "pieces.vzn", "ok": true, "version": 1, "words": 6})"
+                                             "\n")
+                               << QByteArray();
     QTest::newRow("windows-1251 file") << QStringList{"check", "cyrillic.vzn"} << 0
-                                       << QByteArray("cyrillic.vzn: version 3, 3 words\n")
-                                       << QByteArray();
+                                       << QByteArray("cyrillic.vzn: version 3, 3 words\n") << QByteArray();
     QTest::newRow("no entries") << QStringList{"check", "empty.vzn"} << 0
                                 << QByteArray("empty.vzn: version 1, 0 words\n") << QByteArray();
     QTest::newRow("percent sign in file name")
-        << QStringList{"check", "per%2cent.vzn"} << 0
-        << QByteArray("per%2cent.vzn: version 7, 1 words\n") << QByteArray();
+        << QStringList{"check", "per%2cent.vzn"} << 0 << QByteArray("per%2cent.vzn: version 7, 1 words\n")
+        << QByteArray();
 
     QTest::newRow("missing file plain")
-        << QStringList{"check", "missing.vzn"} << 1 << QByteArray()
-        << utf8(missingFile + " (missing.vzn)\n");
+        << QStringList{"check", "missing.vzn"} << 1 << QByteArray() << utf8(missingFile + " (missing.vzn)\n");
     QTest::newRow("missing file json")
         << QStringList{"check", "missing.vzn", "--json"} << 1
-        << utf8(R"({"file": "missing.vzn", "ok": false, "error": ")" + missingFile + "\"}\n")
-        << QByteArray();
+        << utf8(R"({"file": "missing.vzn", "ok": false, "error": ")" + missingFile + "\"}\n") << QByteArray();
     QTest::newRow("bad magic keeps trailing space")
-        << QStringList{"check", "badmagic.vzn"} << 1 << QByteArray()
-        << utf8(badMagic + " (badmagic.vzn)\n");
-    QTest::newRow("bad version keeps line feed")
-        << QStringList{"check", "badversion.vzn"} << 1 << QByteArray()
-        << utf8(badVersion + " (badversion.vzn)\n");
+        << QStringList{"check", "badmagic.vzn"} << 1 << QByteArray() << utf8(badMagic + " (badmagic.vzn)\n");
+    QTest::newRow("bad version keeps line feed") << QStringList{"check", "badversion.vzn"} << 1
+                                                 << QByteArray() << utf8(badVersion + " (badversion.vzn)\n");
     QTest::newRow("bad version json escapes line feed")
         << QStringList{"check", "--json", "badversion.vzn"} << 1
-        << utf8(QStringLiteral(R"({"file": "badversion.vzn", "ok": false, "error": ")")
-                + QString(badVersion).replace("\n", "\\n") + "\"}\n")
+        << utf8(QStringLiteral(R"({"file": "badversion.vzn", "ok": false, "error": ")") +
+                QString(badVersion).replace("\n", "\\n") + "\"}\n")
         << QByteArray();
     QTest::newRow("duplicate shows word as written")
         << QStringList{"check", "duplicate.vzn"} << 1 << QByteArray()
@@ -217,24 +204,24 @@ void TestVzn::check_data()
         << utf8(missingFile + " (missing.vzn)\n");
     QTest::newRow("several files json in order")
         << QStringList{"check", "--json", "badmagic.vzn", "pieces.vzn"} << 1
-        << utf8(R"({"file": "badmagic.vzn", "ok": false, "error": ")" + badMagic + "\"}\n"
-                R"({"file": "pieces.vzn", "ok": true, "version": 1, "words": 6})" "\n")
+        << utf8(R"({"file": "badmagic.vzn", "ok": false, "error": ")" + badMagic +
+                "\"}\n"
+                R"({"file": "pieces.vzn", "ok": true, "version": 1, "words": 6})"
+                "\n")
         << QByteArray();
     // Each file gets a fresh dictionary: the same file twice is no duplicate.
     QTest::newRow("same file twice")
         << QStringList{"check", "pieces.vzn", "pieces.vzn"} << 0
-        << QByteArray("pieces.vzn: version 1, 6 words\npieces.vzn: version 1, 6 words\n")
-        << QByteArray();
+        << QByteArray("pieces.vzn: version 1, 6 words\npieces.vzn: version 1, 6 words\n") << QByteArray();
 }
 
-void TestVzn::lookup_data()
-{
+void TestVzn::lookup_data() {
     addRunColumns();
     const QByteArray abcPieces("abc - sixth\na - first\nab - second\nbc - third\nfourth\nc - fifth\n");
     QTest::newRow("word only") << QStringList{"lookup", "pieces.vzn", "abc"} << 0
                                << QByteArray("abc - sixth\n") << QByteArray();
-    QTest::newRow("word and pieces")
-        << QStringList{"lookup", "--pieces", "pieces.vzn", "abc"} << 0 << abcPieces << QByteArray();
+    QTest::newRow("word and pieces") << QStringList{"lookup", "--pieces", "pieces.vzn", "abc"} << 0
+                                     << abcPieces << QByteArray();
     QTest::newRow("options after the arguments")
         << QStringList{"lookup", "pieces.vzn", "abc", "--pieces"} << 0 << abcPieces << QByteArray();
     QTest::newRow("capitals lowered first")
@@ -242,7 +229,8 @@ void TestVzn::lookup_data()
     QTest::newRow("word and pieces json")
         << QStringList{"lookup", "--pieces", "--json", "pieces.vzn", "abc"} << 0
         << QByteArray(R"(["abc - sixth", "a - first", "ab - second", "bc - third\r\nfourth", )"
-                      R"("c - fifth"])" "\n")
+                      R"("c - fifth"])"
+                      "\n")
         << QByteArray();
     QTest::newRow("unknown word, known pieces")
         << QStringList{"lookup", "--pieces", "pieces.vzn", "cab"} << 0
@@ -252,33 +240,34 @@ void TestVzn::lookup_data()
         << QByteArray("a - first\nab - second\na - first\nab - second\n") << QByteArray();
     QTest::newRow("empty translation prints nothing")
         << QStringList{"lookup", "pieces.vzn", "b"} << 0 << QByteArray() << QByteArray();
-    QTest::newRow("nothing found json") << QStringList{"lookup", "--json", "pieces.vzn", "zzz"}
-                                        << 0 << QByteArray("[]\n") << QByteArray();
+    QTest::newRow("nothing found json")
+        << QStringList{"lookup", "--json", "pieces.vzn", "zzz"} << 0 << QByteArray("[]\n") << QByteArray();
     QTest::newRow("word after double dash")
         << QStringList{"lookup", "pieces.vzn", "--", "-a"} << 0 << QByteArray() << QByteArray();
 
-    QTest::newRow("cyrillic argument")
-        << QStringList{"lookup", "cyrillic.vzn", QStringLiteral("КоТ")} << 0
-        << utf8(QStringLiteral("кот - cat\n")) << QByteArray();
+    QTest::newRow("cyrillic argument") << QStringList{"lookup", "cyrillic.vzn", QStringLiteral("КоТ")} << 0
+                                       << utf8(QStringLiteral("кот - cat\n")) << QByteArray();
     QTest::newRow("cyrillic translation over two lines")
         << QStringList{"lookup", "cyrillic.vzn", QStringLiteral("мир")} << 0
         << utf8(QStringLiteral("мир - peace\nworld\n")) << QByteArray();
     QTest::newRow("cyrillic json keeps \\r\\n")
         << QStringList{"lookup", "--json", "cyrillic.vzn", QStringLiteral("МИР")} << 0
-        << utf8(QStringLiteral(R"(["мир - peace\r\nworld"])" "\n")) << QByteArray();
-    QTest::newRow("lone surrogate escaped")
-        << QStringList{"lookup", "--json", "surrogate.vzn", "x"} << 0
-        << QByteArray(R"(["x - a\ud800b"])" "\n") << QByteArray();
+        << utf8(QStringLiteral(R"(["мир - peace\r\nworld"])"
+                               "\n"))
+        << QByteArray();
+    QTest::newRow("lone surrogate escaped") << QStringList{"lookup", "--json", "surrogate.vzn", "x"} << 0
+                                            << QByteArray(R"(["x - a\ud800b"])"
+                                                          "\n")
+                                            << QByteArray();
 
-    QTest::newRow("missing file") << QStringList{"lookup", "missing.vzn", "abc"} << 1
-                                  << QByteArray() << utf8(missingFile + " (missing.vzn)\n");
+    QTest::newRow("missing file") << QStringList{"lookup", "missing.vzn", "abc"} << 1 << QByteArray()
+                                  << utf8(missingFile + " (missing.vzn)\n");
     QTest::newRow("bad file json still reports on stderr")
         << QStringList{"lookup", "--json", "duplicate.vzn", "abc"} << 1 << QByteArray()
         << utf8(duplicateKot + " (duplicate.vzn)\n");
 }
 
-void TestVzn::list_data()
-{
+void TestVzn::list_data() {
     addRunColumns();
     QTest::newRow("plain")
         << QStringList{"list", "pieces.vzn"} << 0
@@ -287,13 +276,14 @@ void TestVzn::list_data()
     QTest::newRow("json holds one item")
         << QStringList{"list", "--json", "pieces.vzn"} << 0
         << QByteArray(R"(["a - first\r\nab - second\r\nabc - sixth\r\nb - \r\nbc - third\r\n)"
-                      R"(fourth\r\nc - fifth\r\n"])" "\n")
+                      R"(fourth\r\nc - fifth\r\n"])"
+                      "\n")
         << QByteArray();
     QTest::newRow("windows-1251 in key order")
         << QStringList{"list", "cyrillic.vzn"} << 0
         << utf8(QStringLiteral("дом - house\nкот - cat\nмир - peace\nworld\n")) << QByteArray();
-    QTest::newRow("no entries plain") << QStringList{"list", "empty.vzn"} << 0 << QByteArray()
-                                      << QByteArray();
+    QTest::newRow("no entries plain")
+        << QStringList{"list", "empty.vzn"} << 0 << QByteArray() << QByteArray();
     QTest::newRow("no entries json") << QStringList{"list", "--json", "empty.vzn"} << 0
                                      << QByteArray("[\"\"]\n") << QByteArray();
     QTest::newRow("lone surrogate and valid pair")
@@ -303,8 +293,7 @@ void TestVzn::list_data()
                               << utf8(badMagic + " (badmagic.vzn)\n");
 }
 
-void TestVzn::wrongUsage_data()
-{
+void TestVzn::wrongUsage_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no arguments") << QStringList{};
     QTest::newRow("unknown command") << QStringList{"translate", "pieces.vzn"};
@@ -318,8 +307,7 @@ void TestVzn::wrongUsage_data()
     QTest::newRow("pieces outside lookup") << QStringList{"list", "--pieces", "pieces.vzn"};
 }
 
-void TestVzn::wrongUsage()
-{
+void TestVzn::wrongUsage() {
     QFETCH(QStringList, arguments);
     const RunResult result = run(arguments);
     QCOMPARE(result.exitCode, 2);
@@ -328,20 +316,17 @@ void TestVzn::wrongUsage()
     QVERIFY2(result.err.contains("Usage: vzn check"), result.err);
 }
 
-void TestVzn::wrongUsageQuotesArgument_data()
-{
+void TestVzn::wrongUsageQuotesArgument_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("firstLine");
-    QTest::newRow("unknown command")
-        << QStringList{"%1%2"} << QByteArray("vzn: unknown command '%1%2'\n");
-    QTest::newRow("unknown option")
-        << QStringList{"check", "--%1%2", "pieces.vzn"} << QByteArray("vzn: Unknown option '%1%2'.\n");
+    QTest::newRow("unknown command") << QStringList{"%1%2"} << QByteArray("vzn: unknown command '%1%2'\n");
+    QTest::newRow("unknown option") << QStringList{"check", "--%1%2", "pieces.vzn"}
+                                    << QByteArray("vzn: Unknown option '%1%2'.\n");
 }
 
 // The argument that the usage error names is shown as typed, even where it looks like a
 // placeholder of the message.
-void TestVzn::wrongUsageQuotesArgument()
-{
+void TestVzn::wrongUsageQuotesArgument() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, firstLine);
     const RunResult result = run(arguments);
@@ -349,16 +334,14 @@ void TestVzn::wrongUsageQuotesArgument()
     QCOMPARE(result.err.left(result.err.indexOf('\n') + 1), firstLine);
 }
 
-void TestVzn::help_data()
-{
+void TestVzn::help_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("--help") << QStringList{"--help"};
     QTest::newRow("-h") << QStringList{"-h"};
     QTest::newRow("after a command") << QStringList{"lookup", "--help"};
 }
 
-void TestVzn::help()
-{
+void TestVzn::help() {
     QFETCH(QStringList, arguments);
     const RunResult result = run(arguments);
     QCOMPARE(result.exitCode, 0);
@@ -367,16 +350,14 @@ void TestVzn::help()
     QVERIFY2(result.out.contains("Exit status:"), result.out);
 }
 
-void TestVzn::version()
-{
+void TestVzn::version() {
     const RunResult result = run({"--version"});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.out, QByteArray("vzn (Vyaznoslov) " VYAZ_PROJECT_VERSION "\n"));
 }
 
-void TestVzn::unreadableFile_data()
-{
+void TestVzn::unreadableFile_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("out");
@@ -384,20 +365,17 @@ void TestVzn::unreadableFile_data()
     // also where permissions do not stop the tests).
     for (const QString& file : {QStringLiteral("locked.vzn"), QStringLiteral("/proc/self/mem"),
                                 QStringLiteral("un%1read%2able.vzn")}) {
-        QTest::addRow("check %s", qPrintable(file)) << file << QStringList{"check", file}
-                                                    << QByteArray();
+        QTest::addRow("check %s", qPrintable(file)) << file << QStringList{"check", file} << QByteArray();
         QTest::addRow("check %s wins over a bad file", qPrintable(file))
             << file << QStringList{"check", "missing.vzn", file, "pieces.vzn"}
             << QByteArray("pieces.vzn: version 1, 6 words\n");
-        QTest::addRow("lookup %s", qPrintable(file)) << file << QStringList{"lookup", file, "a"}
-                                                     << QByteArray();
-        QTest::addRow("list %s", qPrintable(file)) << file << QStringList{"list", file}
-                                                   << QByteArray();
+        QTest::addRow("lookup %s", qPrintable(file))
+            << file << QStringList{"lookup", file, "a"} << QByteArray();
+        QTest::addRow("list %s", qPrintable(file)) << file << QStringList{"list", file} << QByteArray();
     }
 }
 
-void TestVzn::unreadableFile()
-{
+void TestVzn::unreadableFile() {
     QFETCH(QString, file);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, out);
@@ -419,8 +397,7 @@ void TestVzn::unreadableFile()
     QVERIFY2(!result.err.contains(utf8(missingFile + " (" + file + ")")), result.err);
 }
 
-void TestVzn::unwritableOutput()
-{
+void TestVzn::unwritableOutput() {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
     const RunResult result = run({"--help"}, QStringLiteral("/dev/full"));
@@ -428,8 +405,7 @@ void TestVzn::unwritableOutput()
     QVERIFY2(result.err.startsWith("vzn: "), result.err);
 }
 
-void TestVzn::bundledDictionaries()
-{
+void TestVzn::bundledDictionaries() {
     // With its drive where paths have one: vzn runs in another folder.
     const QDir data(QDir(QStringLiteral(VZN_DATA_DIR)).canonicalPath());
     const QStringList names{"charrus.vzn", "chareng.vzn", "charroot.vzn"};

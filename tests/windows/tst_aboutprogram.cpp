@@ -13,7 +13,7 @@
 
 class AboutProgramTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase() { delete about; }
     void cleanup() { about->hide(); }
@@ -27,7 +27,7 @@ private slots:
     void pointerOverMemoPausesScrolling();
     void textStopsUnderARestingPointer();
 
-private:
+  private:
     TForm5* about = nullptr;
 };
 
@@ -40,7 +40,8 @@ void AboutProgramTest::initTestCase() {
 void AboutProgramTest::textIsTheTenLinesBoldAndWrapping() {
     const QStringList lines = TForm5::aboutText().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 11); // the tenth line is ended too
-    QCOMPARE(lines.at(0), QStringLiteral("Программа \"Вязнослов\" 2.0. позволяет определить образ, заложенный в "));
+    QCOMPARE(lines.at(0),
+             QStringLiteral("Программа \"Вязнослов\" 2.0. позволяет определить образ, заложенный в "));
     QCOMPARE(lines.at(3), QStringLiteral("Возможности:"));
     QCOMPARE(lines.at(7), QStringLiteral("3. Определение образа Славянских Пракорней."));
     QVERIFY(lines.at(9).endsWith(QStringLiteral("Предлагаю восстановить утерянную способность.")));
@@ -66,7 +67,8 @@ void AboutProgramTest::textIsTheTenLinesBoldAndWrapping() {
 }
 
 void AboutProgramTest::memosKeepTheirLookUnderASkin() {
-    const QString skinned = QStringLiteral("QPlainTextEdit { color: red; background-color: green; font: 20pt \"DejaVu Serif\"; }");
+    const QString skinned = QStringLiteral(
+        "QPlainTextEdit { color: red; background-color: green; font: 20pt \"DejaVu Serif\"; }");
     qApp->setStyleSheet(skinned);
     for (QPlainTextEdit* memo : {about->sMemo1, about->sMemo2}) {
         QCOMPARE(memo->property("keepsOwnLook").toBool(), true);

@@ -6,8 +6,8 @@
 #include "WebLabel.h"
 
 #include <QDesktopServices>
-#include <QGroupBox>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QSysInfo>
 #include <QTest>
 #include <QUrlQuery>
@@ -15,15 +15,15 @@
 // Stands in for the desktop's mail program and browser: records what would have been opened.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> opened;
-public slots:
+  public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
 
 class AuthorsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
@@ -41,7 +41,7 @@ private slots:
     void mailUrlEncodesAddress_data();
     void mailUrlEncodesAddress();
 
-private:
+  private:
     QLabel* label(const QString& name) const { return authors->findChild<QLabel*>(name); }
 
     TForm6* authors = nullptr;
@@ -72,9 +72,11 @@ void AuthorsTest::labelsAtTheirPlaces_data() {
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QString>("text");
     QTest::newRow("Label1") << "Label1" << QPoint(136, 18) << "Программу написал:";
-    QTest::newRow("Label6") << "Label6" << QPoint(262, 18) << QString::fromUtf16(AuthorsInfo::firstAuthorName);
+    QTest::newRow("Label6") << "Label6" << QPoint(262, 18)
+                            << QString::fromUtf16(AuthorsInfo::firstAuthorName);
     QTest::newRow("Label4") << "Label4" << QPoint(136, 37) << "Идея и составление словаря:";
-    QTest::newRow("Label8") << "Label8" << QPoint(315, 37) << QString::fromUtf16(AuthorsInfo::secondAuthorName);
+    QTest::newRow("Label8") << "Label8" << QPoint(315, 37)
+                            << QString::fromUtf16(AuthorsInfo::secondAuthorName);
     QTest::newRow("Label2") << "Label2" << QPoint(136, 56) << "Все предложения и пожелания отправляйте";
     QTest::newRow("Label3") << "Label3" << QPoint(136, 75) << "на почту:";
     QTest::newRow("sWebLabel1") << "sWebLabel1" << QPoint(198, 75)
@@ -102,13 +104,17 @@ void AuthorsTest::labelsAtTheirPlaces() {
 void AuthorsTest::labelsLeaveRoomForTheirNeighbours() {
     // Every Windows has Tahoma, the face the window was designed in; a Windows without it (Wine
     // with only the stand-in faces, whose advances it rounds up to whole pixels) is no measure.
-    if (QSysInfo::kernelType() == u"winnt" && QFontInfo(label(QStringLiteral("Label4"))->font()).family() != u"Tahoma")
+    if (QSysInfo::kernelType() == u"winnt" &&
+        QFontInfo(label(QStringLiteral("Label4"))->font()).family() != u"Tahoma")
         QSKIP("Windows without Tahoma");
-    const QList<QPair<QString, QString>> rows = {{"Label1", "Label6"},  {"Label4", "Label8"},
-                                                 {"Label3", "sWebLabel1"}, {"sWebLabel1", "sWebLabel2"},
+    const QList<QPair<QString, QString>> rows = {{"Label1", "Label6"},
+                                                 {"Label4", "Label8"},
+                                                 {"Label3", "sWebLabel1"},
+                                                 {"sWebLabel1", "sWebLabel2"},
                                                  {"Label10", "Label9"}};
     for (const auto& [left, right] : rows) {
-        const int end = label(left)->x() + QFontMetrics(label(left)->font()).horizontalAdvance(label(left)->text());
+        const int end =
+            label(left)->x() + QFontMetrics(label(left)->font()).horizontalAdvance(label(left)->text());
         QVERIFY2(end <= label(right)->x(), qPrintable(QStringLiteral("%1 ends at %2").arg(left).arg(end)));
     }
     authors->Label6MouseEnter();
@@ -209,8 +215,10 @@ void AuthorsTest::linkColours() {
 void AuthorsTest::clickOpensOneRequest_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("url");
-    QTest::newRow("first address") << "sWebLabel1" << "mailto:vzn@example.org?subject=Vyaznoslov";
-    QTest::newRow("second address") << "sWebLabel2" << "mailto:slovo@example.org?subject=Vyaznoslov";
+    QTest::newRow("first address") << "sWebLabel1"
+                                   << "mailto:vzn@example.org?subject=Vyaznoslov";
+    QTest::newRow("second address") << "sWebLabel2"
+                                    << "mailto:slovo@example.org?subject=Vyaznoslov";
     QTest::newRow("community page") << "Label9" << QString::fromLatin1(AuthorsInfo::communityPage);
     QTest::newRow("an author's name opens nothing") << "Label6" << QString();
     QTest::newRow("a plain label opens nothing") << "Label3" << QString();
@@ -234,11 +242,14 @@ void AuthorsTest::clickOpensOneRequest() {
 void AuthorsTest::mailUrlEncodesAddress_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("plain") << "code@example.org" << "mailto:code@example.org?subject=Vyaznoslov";
+    QTest::newRow("plain") << "code@example.org"
+                           << "mailto:code@example.org?subject=Vyaznoslov";
     QTest::newRow("question mark cannot add a header") << "a?cc=x@example.org"
                                                        << "mailto:a%3Fcc%3Dx@example.org?subject=Vyaznoslov";
-    QTest::newRow("ampersand and hash") << "a&b#c@example.org" << "mailto:a%26b%23c@example.org?subject=Vyaznoslov";
-    QTest::newRow("space and percent") << "a b%@example.org" << "mailto:a%20b%25@example.org?subject=Vyaznoslov";
+    QTest::newRow("ampersand and hash") << "a&b#c@example.org"
+                                        << "mailto:a%26b%23c@example.org?subject=Vyaznoslov";
+    QTest::newRow("space and percent") << "a b%@example.org"
+                                       << "mailto:a%20b%25@example.org?subject=Vyaznoslov";
     QTest::newRow("Cyrillic") << "почта@example.org"
                               << "mailto:%D0%BF%D0%BE%D1%87%D1%82%D0%B0@example.org?subject=Vyaznoslov";
 }

@@ -3,14 +3,14 @@
 #include "Unit6.h"
 
 #include <QScreen>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 // What both information windows do the same way: frame, first placement, and the main window
 // taken out of use while one is open.
 class InformationWindowsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
@@ -22,8 +22,10 @@ private slots:
     void centredFirstThenWhereLeft_data() { frame_data(); }
     void centredFirstThenWhereLeft();
 
-private:
-    QWidget* window(const QString& which) const { return which == "about" ? static_cast<QWidget*>(about) : authors; }
+  private:
+    QWidget* window(const QString& which) const {
+        return which == "about" ? static_cast<QWidget*>(about) : authors;
+    }
 
     QWidget mainForm;
     TForm5* about = nullptr;
@@ -56,8 +58,10 @@ void InformationWindowsTest::frame_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("clientSize");
-    QTest::newRow("about the program") << "about" << "О программе" << QSize(460, 149);
-    QTest::newRow("authors") << "authors" << "Авторы" << QSize(460, 150);
+    QTest::newRow("about the program") << "about"
+                                       << "О программе" << QSize(460, 149);
+    QTest::newRow("authors") << "authors"
+                             << "Авторы" << QSize(460, 150);
 }
 
 void InformationWindowsTest::frame() {

@@ -4,21 +4,21 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <cmath>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 // The opacities that the fade's ticks set, one a tick, after the show's 1.
-const QList<int> fadeSteps = {8,   15,  22,  29,  36,  43,  50,  57,  64,  71,  78,  85,  92,  99,  106,
+const QList<int> fadeSteps = {8,   15,  22,  29,  36,  43,  50,  57,  64,  71,  78,  85,  92,  99, 106,
                               113, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 255};
 } // namespace
 
 class SplashTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() { splash = new TForm7; }
     void cleanup() { delete splash; }
 
@@ -32,7 +32,7 @@ private slots:
     // Last: once the program is ending it stays so.
     void programEndingClosesWithCancel();
 
-private:
+  private:
     // Runs the modal show; `whileShown` runs inside its loop before any timer can tick.
     int showModalAnd(const std::function<void()>& whileShown) {
         QTimer::singleShot(0, splash, whileShown);
@@ -189,19 +189,22 @@ int serverOpacity(WId window, int wanted) {
 // How far, on average per colour channel, the screen within `area` is from `picture`.
 double screenDifference(const QRect& area, const QImage& picture) {
     QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                            QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
-                                                .arg(area.x()).arg(area.y()),
-                                            QStringLiteral("png:-")});
+    import.start(
+        QStringLiteral("import"),
+        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+         QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+         QStringLiteral("png:-")});
     import.waitForFinished();
-    const QImage screen = QImage::fromData(import.readAllStandardOutput()).convertToFormat(QImage::Format_RGB32);
+    const QImage screen =
+        QImage::fromData(import.readAllStandardOutput()).convertToFormat(QImage::Format_RGB32);
     if (screen.size() != picture.size())
         return 255;
     double sum = 0;
     for (int y = 0; y < screen.height(); y += 4)
         for (int x = 0; x < screen.width(); x += 4) {
             const QRgb a = screen.pixel(x, y), b = picture.pixel(x, y);
-            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            sum +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     return sum / (3.0 * ((screen.width() + 3) / 4) * ((screen.height() + 3) / 4));
 }
@@ -222,7 +225,8 @@ void SplashTest::fadeReachesTheScreen() {
             return;
         QElapsedTimer clock;
         clock.start();
-        while ((holdDifference = screenDifference(splash->geometry(), picture)) > 4 && clock.elapsed() < 3000) {
+        while ((holdDifference = screenDifference(splash->geometry(), picture)) > 4 &&
+               clock.elapsed() < 3000) {
         }
     });
     QCOMPARE(splash->ShowModal(), 1);

@@ -45,7 +45,8 @@ void paintLinen(QPainter& painter, const QRect& area, quint32 seed) {
 
     QRandomGenerator random(seed);
     for (int i = 0; i < area.width() * area.height() / 14; ++i) {
-        const QPointF at(area.left() + random.bounded(area.width()), area.top() + random.bounded(area.height()));
+        const QPointF at(area.left() + random.bounded(area.width()),
+                         area.top() + random.bounded(area.height()));
         const bool across = random.bounded(2) == 0;
         const qreal length = 2 + random.bounded(6);
         const int shade = random.bounded(2) ? 255 : 120;
@@ -59,7 +60,8 @@ void paintLinen(QPainter& painter, const QRect& area, quint32 seed) {
 void paintRhombus(QPainter& painter, QPointF centre, qreal radius) {
     auto diamond = [&](qreal r) {
         QPolygonF shape;
-        shape << centre + QPointF(0, -r) << centre + QPointF(r, 0) << centre + QPointF(0, r) << centre + QPointF(-r, 0);
+        shape << centre + QPointF(0, -r) << centre + QPointF(r, 0) << centre + QPointF(0, r)
+              << centre + QPointF(-r, 0);
         return shape;
     };
     painter.setPen(Qt::NoPen);
@@ -100,7 +102,8 @@ void paintBand(QPainter& painter, const QRectF& band) {
 }
 
 // Text with a soft shadow below and a light edge above, so it sits in the linen.
-void paintEngraved(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour) {
+void paintEngraved(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                   const QColor& colour) {
     painter.setFont(font);
     painter.setPen(QColor(60, 30, 10, 70));
     painter.drawText(box.translated(1.5, 2), Qt::AlignCenter, text);
@@ -118,7 +121,8 @@ void paintDivider(QPainter& painter, QPointF centre, qreal halfWidth) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(embroideryRed);
     QPolygonF diamond;
-    diamond << centre + QPointF(0, -5) << centre + QPointF(5, 0) << centre + QPointF(0, 5) << centre + QPointF(-5, 0);
+    diamond << centre + QPointF(0, -5) << centre + QPointF(5, 0) << centre + QPointF(0, 5)
+            << centre + QPointF(-5, 0);
     painter.drawPolygon(diamond);
     painter.setBrush(gold);
     for (const qreal side : {-1.0, 1.0})
@@ -131,7 +135,8 @@ struct Root {
 };
 
 // A sprout on a line of earth; its roots spread below and end in the syllables they carry.
-void paintSprout(QPainter& painter, QPointF ground, qreal scale, const QList<Root>& roots, const QFont& rootFont) {
+void paintSprout(QPainter& painter, QPointF ground, qreal scale, const QList<Root>& roots,
+                 const QFont& rootFont) {
     // The earth line.
     QLinearGradient earth(ground - QPointF(150 * scale, 0), ground + QPointF(150 * scale, 0));
     earth.setColorAt(0, QColor(120, 80, 40, 0));
@@ -146,21 +151,23 @@ void paintSprout(QPainter& painter, QPointF ground, qreal scale, const QList<Roo
         // Down first, then out, then down to the tip: roots hang rather than fan out like a rake.
         const QPointF reach = root.tip - ground;
         QPainterPath path(ground);
-        path.cubicTo(ground + QPointF(reach.x() * 0.1, reach.y() * 0.55), ground + QPointF(reach.x() * 0.75, reach.y() * 0.35),
-                     root.tip);
+        path.cubicTo(ground + QPointF(reach.x() * 0.1, reach.y() * 0.55),
+                     ground + QPointF(reach.x() * 0.75, reach.y() * 0.35), root.tip);
         // Two rootlets off each root.
         QPainterPath rootlets;
         for (const qreal at : {0.45, 0.72}) {
             const QPointF from = path.pointAtPercent(at);
             const qreal side = (reach.x() >= 0 ? 1 : -1) * (at < 0.6 ? -1 : 1);
             rootlets.moveTo(from);
-            rootlets.quadTo(from + QPointF(side * 5 * scale, 3 * scale), from + QPointF(side * 7 * scale, 9 * scale));
+            rootlets.quadTo(from + QPointF(side * 5 * scale, 3 * scale),
+                            from + QPointF(side * 7 * scale, 9 * scale));
         }
-        painter.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue(), 150), 0.9 * scale, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(
+            QPen(QColor(ink.red(), ink.green(), ink.blue(), 150), 0.9 * scale, Qt::SolidLine, Qt::RoundCap));
         painter.drawPath(rootlets);
         for (int layer = 0; layer < 3; ++layer) {
-            painter.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue(), 80 + layer * 60), (2.6 - layer * 0.8) * scale,
-                                Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue(), 80 + layer * 60),
+                                (2.6 - layer * 0.8) * scale, Qt::SolidLine, Qt::RoundCap));
             painter.drawPath(path);
         }
         painter.setBrush(gold);
@@ -186,8 +193,10 @@ void paintSprout(QPainter& painter, QPointF ground, qreal scale, const QList<Roo
         painter.translate(base);
         painter.rotate(angle);
         QPainterPath shape(QPointF(0, 0));
-        shape.cubicTo(QPointF(length * 0.3, -length * 0.32), QPointF(length * 0.8, -length * 0.25), QPointF(length, 0));
-        shape.cubicTo(QPointF(length * 0.8, length * 0.22), QPointF(length * 0.3, length * 0.28), QPointF(0, 0));
+        shape.cubicTo(QPointF(length * 0.3, -length * 0.32), QPointF(length * 0.8, -length * 0.25),
+                      QPointF(length, 0));
+        shape.cubicTo(QPointF(length * 0.8, length * 0.22), QPointF(length * 0.3, length * 0.28),
+                      QPointF(0, 0));
         QLinearGradient green(QPointF(0, -length * 0.3), QPointF(0, length * 0.3));
         green.setColorAt(0, leafGreen.lighter(135));
         green.setColorAt(1, leafGreen.darker(120));
@@ -212,11 +221,11 @@ QImage drawSplash() {
     paintBand(painter, QRectF(0, 0, 400, 24));
     paintBand(painter, QRectF(0, 260, 400, 24));
 
-    paintEngraved(painter, QRectF(0, 34, 400, 62), QStringLiteral("Вязнослов"), fontOf(QStringLiteral("P052"), 54, QFont::Bold),
-                  deepRed);
+    paintEngraved(painter, QRectF(0, 34, 400, 62), QStringLiteral("Вязнослов"),
+                  fontOf(QStringLiteral("P052"), 54, QFont::Bold), deepRed);
     paintDivider(painter, QPointF(200, 103), 118);
-    paintEngraved(painter, QRectF(0, 108, 400, 22), QStringLiteral("версия 2.0"), fontOf(QStringLiteral("P052"), 17),
-                  ink);
+    paintEngraved(painter, QRectF(0, 108, 400, 22), QStringLiteral("версия 2.0"),
+                  fontOf(QStringLiteral("P052"), 17), ink);
     paintEngraved(painter, QRectF(0, 130, 400, 20), QStringLiteral("образ, заложенный в слове"),
                   fontOf(QStringLiteral("P052"), 14, QFont::Normal, true), ink.lighter(130));
 
@@ -267,8 +276,8 @@ QImage drawEmblem() {
     painter.setBrush(inner);
     painter.drawEllipse(centre, 83, 83);
 
-    paintEngraved(painter, QRectF(0, 30, 225, 78), QStringLiteral("В"), fontOf(QStringLiteral("P052"), 72, QFont::Bold),
-                  deepRed);
+    paintEngraved(painter, QRectF(0, 30, 225, 78), QStringLiteral("В"),
+                  fontOf(QStringLiteral("P052"), 72, QFont::Bold), deepRed);
     const QPointF ground(112.5, 142);
     paintSprout(painter, ground, 0.8,
                 {{QPointF(72, 162), QStringLiteral("род")},

@@ -4,7 +4,7 @@
 
 // The current user's part of the Windows registry (HKEY_CURRENT_USER), with full access.
 class WinRegistry : public RegistryBackend {
-public:
+  public:
     WinRegistry();
     ~WinRegistry() override;
 
@@ -13,6 +13,6 @@ public:
     bool setValue(const QString& name, const RegistryValue& value) override;
     bool closeKey() override;
 
-private:
+  private:
     void* key_ = nullptr; // HKEY
 };
