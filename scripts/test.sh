@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test:
+# Installs what is missing, checks the source format, builds, and runs every test:
 #   1. the normal build: every test, the desktop ones each on a private X server with openbox;
 #   2. every test again under AddressSanitizer + UBSan;
 #   3. the fuzz targets (dictionary loader, settings file) over their committed corpora;
@@ -22,6 +22,10 @@ stage() {
   stage_start=$SECONDS
   echo "== $1"
 }
+
+stage "source format"
+# Debian 12's clang-format; every C++ file follows the project's .clang-format.
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 stage "build and test (dev)"
 cmake --preset dev >/dev/null
