@@ -42,6 +42,8 @@ Section "Vyaznoslov"
   File "${SOURCE}\imageformats\*.dll"
   SetOutPath "$INSTDIR\styles"
   File "${SOURCE}\styles\*.dll"
+  SetOutPath "$INSTDIR\translations"
+  File "${SOURCE}\translations\*.qm"
 
   ; The program opens its dictionaries from its working folder: the shortcut starts it in the
   ; install folder (CreateShortCut takes the current output folder as the working folder).
@@ -70,6 +72,8 @@ Section "Uninstall"
   RMDir "$INSTDIR\imageformats"
   Delete "$INSTDIR\styles\*.dll"
   RMDir "$INSTDIR\styles"
+  Delete "$INSTDIR\translations\*.qm"
+  RMDir "$INSTDIR\translations"
   Delete "$INSTDIR\vyaznoslov.exe"
   Delete "$INSTDIR\vzn.exe"
   Delete "$INSTDIR\*.dll"

@@ -14,7 +14,7 @@ stage="$out/$name"
 strip=x86_64-w64-mingw32-strip
 
 rm -rf "$out"
-mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles"
+mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/translations"
 bin="$build/bin"
 # bin holds links to Qt's and MinGW's files (cmake/WindowsRuntime.cmake); the package holds copies.
 cp -L "$bin/vyaznoslov.exe" "$bin/vzn.exe" "$stage/"
@@ -23,6 +23,7 @@ cp -L "$bin/Qt6Core.dll" "$bin/Qt6Gui.dll" "$bin/Qt6Widgets.dll" \
 cp -L "$bin/platforms/qwindows.dll" "$stage/platforms/"
 cp -L "$bin/imageformats/"*.dll "$stage/imageformats/"
 cp -L "$bin/styles/"*.dll "$stage/styles/"
+cp -L "$bin/translations/"qtbase_*.qm "$stage/translations/"
 cp "$root/data/charrus.vzn" "$root/data/chareng.vzn" "$root/data/charroot.vzn" "$stage/"
 find "$stage" -name '*.exe' -o -name '*.dll' | while read -r file; do
   chmod u+w "$file"

@@ -81,9 +81,13 @@ QString Application::loadQtTranslations(const QLocale& locale) {
     // The program uses Qt's base modules only, so their catalogue is all it needs. English's
     // catalogue is empty (English is Qt's own language), so English gets Russian, like a
     // language Qt lacks.
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Qt's catalogues lie where Qt was installed (Linux), or in translations/ beside the program
+    // when it is shipped with its own Qt (Windows).
     const QString catalogue = QStringLiteral("qtbase");
     const QString separator = QStringLiteral("_");
+    QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_ru.qm")))
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
     auto translator = std::make_unique<QTranslator>();
     const bool ownLanguage = translator->load(locale, catalogue, separator, folder) && !translator->isEmpty();
     if (!ownLanguage &&

@@ -138,6 +138,8 @@ class SkinPicturesTest : public QObject {
 
   private slots:
     void initTestCase() {
+        if (QSysInfo::kernelType() != u"linux")
+            QSKIP("the reference pictures hold Linux's fonts and font rendering");
         folder_ = std::make_unique<DictionaryFolder>(QStringList{QStringLiteral("valid/charrus.vzn"),
                                                                  QStringLiteral("valid/chareng.vzn"),
                                                                  QStringLiteral("valid/charroot.vzn")});

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,6 +241,10 @@ class RegistryTest : public QObject {
     void readsWhatRegistryEditorImports() {
         QFETCH(QByteArray, bytes);
         QFETCH(RegistryValue, expected);
+        // Windows keeps the settings in the registry, not in this file, and its Qt has no ICU.
+        if (QByteArray(QTest::currentDataTag()).startsWith("ANSI export") &&
+            !QStringDecoder("windows-1251").isValid())
+            QSKIP("this Qt has no windows-1251 converter");
         const auto file = RegFile::parse(bytes);
         QVERIFY(file);
         const auto value = file->value(ourKey, QStringLiteral("v"));
@@ -300,6 +305,8 @@ class RegistryTest : public QObject {
         QDir().mkpath(QFileInfo(path_).path());
         writeAll(dotfile, target);
         QVERIFY(QFile::link(dotfile, path_));
+        if (!QFileInfo(path_).isSymLink())
+            QSKIP("this system makes shortcuts, not symbolic links");
 
         Registry registry(std::make_unique<RegFileRegistry>(path_));
         registry.openKey(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0"), true);
