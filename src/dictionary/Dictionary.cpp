@@ -140,7 +140,7 @@ template <typename Unit> class ItemScanner {
     ItemScanner(Unit* text, qsizetype begin, qsizetype end, char16_t delimiter)
         : text_(text), read_(begin), end_(end), delimiter_(delimiter), more_(begin < end) {
 #if defined(__SSE2__)
-        delimiters_ = _mm_set1_epi8(static_cast<char>(delimiter));
+        delimiters_ = splat(delimiter);
 #endif
     }
 
@@ -172,15 +172,9 @@ template <typename Unit> class ItemScanner {
             ++r;
         while (r < end) {
             if (!quoted) {
-                // Runs of ordinary units move in one piece.
-                const qsizetype stop = findStop<isWord>(r);
-                if (stop > r) {
-                    std::memmove(text + w, text + r, static_cast<std::size_t>(stop - r) * sizeof(Unit));
-                    w += stop - r;
-                    r = stop;
-                    if (r >= end)
-                        break;
-                }
+                moveRun<isWord>(r, w);
+                if (r >= end)
+                    break;
             }
             const Unit c = text[r];
             if (quoted && c == kQuote) {
@@ -221,33 +215,70 @@ template <typename Unit> class ItemScanner {
     }
 
   private:
-    // The first unit at or after `from` that is the delimiter, a line end, a caret or, in a
-    // word, a space; or the end. Sixteen bytes at a time where it can.
-    template <bool isWord> qsizetype findStop(qsizetype from) const {
-        const Unit* const text = text_;
-        qsizetype at = from;
+    static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in sixteen bytes
+
+    template <bool isWord> bool isStop(Unit c) const {
+        return c == delimiter_ || c == kCaret || isLineEnd(c) || (isWord && c == u' ');
+    }
+
+    // Moves the units from `r` up to the first stop (the delimiter, a line end, a caret or, in
+    // a word, a space; or the end) down to `w`, and moves both past them. Sixteen bytes at a
+    // time where the write trails the read by at least that much: each block is loaded before
+    // it is stored whole, so a store lands only on units already read. The units are moved
+    // here rather than by memmove: called for every item, the C library's wide-register copies
+    // halved the speed of the scan around them on processors with AVX-512.
+    template <bool isWord> void moveRun(qsizetype& r, qsizetype& w) const {
+        Unit* const text = text_;
 #if defined(__SSE2__)
-        if constexpr (sizeof(Unit) == 1) {
-            for (; at + 16 <= end_; at += 16) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-                __m128i stops =
-                    _mm_or_si128(_mm_cmpeq_epi8(units, delimiters_), _mm_cmpeq_epi8(units, kCarets));
-                stops = _mm_or_si128(stops, _mm_cmpeq_epi8(units, kLineFeeds));
-                stops = _mm_or_si128(stops, _mm_cmpeq_epi8(units, kReturns));
-                if constexpr (isWord)
-                    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(units, kSpaces));
-                if (const int mask = _mm_movemask_epi8(stops))
-                    return at + __builtin_ctz(static_cast<unsigned>(mask));
+        if (r == w) { // nothing to move yet, only the stop to find
+            for (; r + kBlock <= end_; r += kBlock) {
+                if (const int mask = stopMask<isWord>(load(text + r))) {
+                    r += unitAt(mask);
+                    break;
+                }
+            }
+            w = r;
+        } else if (r - w >= kBlock) {
+            for (; r + kBlock <= end_; r += kBlock, w += kBlock) {
+                const __m128i units = load(text + r);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(text + w), units);
+                if (const int mask = stopMask<isWord>(units)) {
+                    r += unitAt(mask);
+                    w += unitAt(mask);
+                    return;
+                }
             }
         }
 #endif
-        for (; at < end_; ++at) {
-            const Unit c = text[at];
-            if (c == delimiter_ || c == kCaret || isLineEnd(c) || (isWord && c == u' '))
-                return at;
-        }
-        return end_;
+        for (; r < end_ && !isStop<isWord>(text[r]); ++r, ++w)
+            text[w] = text[r];
     }
+
+#if defined(__SSE2__)
+    static __m128i load(const Unit* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    }
+    static __m128i equal(__m128i a, __m128i b) {
+        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
+    }
+    static __m128i splat(char16_t unit) {
+        return sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(unit))
+                                 : _mm_set1_epi16(static_cast<short>(unit));
+    }
+    // A byte mask of the stops among sixteen bytes of units.
+    template <bool isWord> int stopMask(__m128i units) const {
+        __m128i stops = _mm_or_si128(equal(units, delimiters_), equal(units, kCarets));
+        stops = _mm_or_si128(stops, equal(units, kLineFeeds));
+        stops = _mm_or_si128(stops, equal(units, kReturns));
+        if constexpr (isWord)
+            stops = _mm_or_si128(stops, equal(units, kSpaces));
+        return _mm_movemask_epi8(stops);
+    }
+    // The unit at the mask's first set bit.
+    static qsizetype unitAt(int mask) {
+        return __builtin_ctz(static_cast<unsigned>(mask)) / static_cast<int>(sizeof(Unit));
+    }
+#endif
 
     static qsizetype afterLineEnd(const Unit* text, qsizetype at, qsizetype end) {
         return (text[at] == u'\r' && at + 1 < end && text[at + 1] == u'\n') ? at + 2 : at + 1;
@@ -260,10 +291,10 @@ template <typename Unit> class ItemScanner {
     bool more_;
 #if defined(__SSE2__)
     __m128i delimiters_;
-    const __m128i kLineFeeds = _mm_set1_epi8('\n');
-    const __m128i kReturns = _mm_set1_epi8('\r');
-    const __m128i kSpaces = _mm_set1_epi8(' ');
-    const __m128i kCarets = _mm_set1_epi8(static_cast<char>(kCaret));
+    const __m128i kLineFeeds = splat(u'\n');
+    const __m128i kReturns = splat(u'\r');
+    const __m128i kSpaces = splat(u' ');
+    const __m128i kCarets = splat(kCaret);
 #endif
 };
 
