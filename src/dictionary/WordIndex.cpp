@@ -159,8 +159,6 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
             known[slot.entry] = slot.hash;
         hashes.insert(hashes.begin(), known.begin(), known.end());
     }
-    for (std::uint32_t entry = firstNew; entry < size(); ++entry)
-        longestKey_ = std::max(longestKey_, keyLengths_[entry]);
     rebuildIndex(hashes);
 
     // Equal keys share a group, where the slots follow the entries' order, so the later of two
@@ -196,44 +194,69 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
     keyLengths_.resize(repeated);
     hashes.resize(repeated);
     truncateUnits(units_, starts_.back());
-    longestKey_ = keyLengths_.empty() ? 0 : *std::max_element(keyLengths_.begin(), keyLengths_.end());
     rebuildIndex(hashes);
     return result;
 }
 
 void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
-    // The filter takes a second thread while this one sorts the slots into groups.
-    int wordBits = 1; // at least eight bits a key, in a power of two of 64-bit words
-    while ((std::size_t{64} << wordBits) < hashes.size() * 8)
-        ++wordBits;
-    filterShift_ = 64 - wordBits;
-    filter_.assign(std::size_t{1} << wordBits, 0);
-    BesideJob filterBuilt(hashes.size(), [this, &hashes] {
-        for (const std::uint32_t hash : hashes)
-            filter_[filterWord(hash)] |= filterBits(hash);
-    });
-
     // About four slots a group: one cache line to read per look-up, and a small table of starts.
     int bits = 0;
     while ((std::size_t{4} << bits) < hashes.size())
         ++bits;
     groupShift_ = 32 - bits;
+    const std::size_t groups = std::size_t{1} << bits;
     const auto groupOf = [this](std::uint32_t hash) {
         return static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
     };
-    // Counting sort by group: count into groupStarts_[g + 1], sum up, then place each slot at
-    // its group's cursor, which leaves groupStarts_[g] at the start of group g + 1.
-    groupStarts_.assign((std::size_t{1} << bits) + 1, 0);
-    for (const std::uint32_t hash : hashes)
-        ++groupStarts_[groupOf(hash) + 1];
-    for (std::size_t g = 1; g < groupStarts_.size(); ++g)
-        groupStarts_[g] += groupStarts_[g - 1];
-    slots_.resize(hashes.size());
-    for (std::uint32_t entry = 0; entry < hashes.size(); ++entry)
-        slots_[groupStarts_[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
-    std::move_backward(groupStarts_.begin(), groupStarts_.end() - 1, groupStarts_.end());
+    int wordBits = 1; // at least eight bits a key, in a power of two of 64-bit words
+    while ((std::size_t{64} << wordBits) < hashes.size() * 8)
+        ++wordBits;
+    filterShift_ = 64 - wordBits;
+    filter_.assign(std::size_t{1} << wordBits, 0);
+
+    // A counting sort by group, in two halves of the entries, one beside this thread: each
+    // half counts its keys per group and places them from its own cursor in each group, the
+    // first half's before the second's, so that a group keeps the entries' order. The filter
+    // and the longest key are found on the way.
+    const auto count = static_cast<std::uint32_t>(hashes.size());
+    const std::uint32_t half = count / 2;
+    std::uint32_t longestInSecondHalf = 0;
+    std::vector<std::uint32_t> secondCursors(groups, 0); // counts first
+    BesideJob counted(hashes.size(), [&] {
+        for (const std::uint32_t hash : hashes)
+            filter_[filterWord(hash)] |= filterBits(hash);
+        for (std::uint32_t entry = half; entry < count; ++entry) {
+            ++secondCursors[groupOf(hashes[entry])];
+            longestInSecondHalf = std::max(longestInSecondHalf, keyLengths_[entry]);
+        }
+    });
+    groupStarts_.assign(groups + 1, 0); // the first half's counts, then its cursors
+    longestKey_ = 0;
+    for (std::uint32_t entry = 0; entry < half; ++entry) {
+        ++groupStarts_[groupOf(hashes[entry])];
+        longestKey_ = std::max(longestKey_, keyLengths_[entry]);
+    }
+    slots_.resize(hashes.size()); // while the other half is counted
+    counted.wait();
+    longestKey_ = std::max(longestKey_, longestInSecondHalf);
+    std::uint32_t start = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::uint32_t first = groupStarts_[g];
+        const std::uint32_t second = secondCursors[g];
+        groupStarts_[g] = start;
+        secondCursors[g] = start + first;
+        start += first + second;
+    }
+    const auto place = [&](std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
+        for (std::uint32_t entry = from; entry < to; ++entry)
+            slots_[cursors[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
+    };
+    BesideJob secondPlaced(hashes.size(), [&] { place(half, count, secondCursors.data()); });
+    place(0, half, groupStarts_.data());
+    secondPlaced.wait();
+    // Each second-half cursor has come to the start of the next group.
     groupStarts_[0] = 0;
-    filterBuilt.wait();
+    std::copy(secondCursors.begin(), secondCursors.end(), groupStarts_.begin() + 1);
 }
 
 bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
