@@ -11,7 +11,7 @@
 //   entry i + 1 starts.
 // - Hash index: every lower-cased key's 32-bit hash with its entry number, grouped by the top
 //   bits of the hash with one counting sort, and where each group starts. A look-up reads one
-//   group, usually of one slot, and compares a key only when the hash matches. Load finds
+//   group, of about eight slots, and compares a key only when the hash matches. Load finds
 //   repeated keys in the same groups.
 // - A filter of eight bits a key: three bits of one 64-bit word set for each key's hash. Most
 //   pieces that the analysis looks up are no keys, and the filter, small enough to stay in the

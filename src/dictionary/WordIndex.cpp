@@ -199,9 +199,10 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
 }
 
 void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
-    // About four slots a group: one cache line to read per look-up, and a small table of starts.
+    // About eight slots a group: a cache line or two to read per look-up, and a small table of
+    // starts.
     int bits = 0;
-    while ((std::size_t{4} << bits) < hashes.size())
+    while ((std::size_t{8} << bits) < hashes.size())
         ++bits;
     groupShift_ = 32 - bits;
     const std::size_t groups = std::size_t{1} << bits;
