@@ -150,6 +150,16 @@ template <typename Unit> class ItemScanner {
     qsizetype position() const {
         return read_;
     }
+    qsizetype end() const {
+        return end_;
+    }
+    char16_t delimiter() const {
+        return delimiter_;
+    }
+    // Goes on from `at`, the start of a pair that another reader has come to.
+    void resumeAt(qsizetype at) {
+        read_ = at;
+    }
 
     // Reads the next item and writes its text at `out`; a word is also searched for spaces.
     // (The scan keeps its positions in locals: a store through a byte pointer could otherwise
@@ -413,7 +423,164 @@ struct PackedPairs {
         keyLengths.reserve(pairs);
         hashes.reserve(pairs);
     }
+    // Adds the pair packed at `word`, right after the previous one.
+    template <typename Unit> void add(const Unit* word, qsizetype wordLength, qsizetype valueLength) {
+        KeyHash hash;
+        for (const Unit unit : std::span(word, static_cast<std::size_t>(wordLength)))
+            hash.add(loweredUnit(unit));
+        keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
+        hashes.push_back(hash.value());
+        starts.push_back(starts.back() + static_cast<std::uint32_t>(wordLength + valueLength));
+    }
 };
+
+#if defined(__SSE2__)
+// Reads plain pairs, as nearly every pair of a real dictionary is: a word and a value that open
+// with no quotation mark, hold no caret or line break (nor, in the word, a space), each ended
+// by the delimiter, the value also by one line end and the delimiter. It packs exactly what the
+// general reader packs, but finds the stops (delimiters, line ends, carets) of 64 units at once
+// as a bit mask and moves whole blocks, so it takes few branches that depend on the text. The
+// general reader takes one at every item's end, which the processor mostly mispredicts: this
+// reader reads a large dictionary's pairs in about half the time, and is kept beside it for
+// that. It leaves every other pair, and the first pairs of a stretch, where the packed text
+// does not yet trail the scan by three blocks, to the general reader.
+template <typename Unit> class PlainPairReader {
+  public:
+    PlainPairReader(Unit* text, qsizetype end, char16_t delimiter)
+        : text_(text), end_(end), delimiter_(static_cast<Unit>(delimiter)),
+          usable_(delimiter != kCaret && delimiter != kQuote), delimiters_(splat(delimiter)) {}
+
+    // Reads plain pairs from `from`, the start of a pair, and adds them to `out`, packing them
+    // after its last one, until a pair that is not plain, `stopAt` or the last few blocks of
+    // the text. Returns the start of the first pair not read.
+    qsizetype read(qsizetype from, qsizetype stopAt, PackedPairs& out) {
+        Unit* const text = text_;
+        auto packed = static_cast<qsizetype>(out.starts.back());
+        qsizetype pair = from;
+        if (!usable_ || !seek(from))
+            return from;
+        while (pair != stopAt && pair - packed >= kGap) {
+            const qsizetype wordEnd = nextStop();
+            if (wordEnd < 0 || wordEnd == pair || text[wordEnd] != delimiter_ || text[pair] == kQuote)
+                break;
+            const qsizetype value = wordEnd + 1;
+            const qsizetype valueEnd = nextStop();
+            if (valueEnd < 0 || value + kGap > end_ || valueEnd + kBlock > end_ || text[value] == kQuote)
+                break;
+            qsizetype next = valueEnd + 1;
+            const Unit stop = text[valueEnd];
+            if (stop == u'\r' && text[next] == u'\n')
+                ++next; // within the text: a block follows the stop
+            if (stop != delimiter_ && (stop == kCaret || text[next++] != delimiter_))
+                break;
+            if ((next >= end_ && next != stopAt) || hasSpace(pair, wordEnd - pair))
+                break; // a delimiter that ends the text opens one more, empty, item
+            const qsizetype wordLength = wordEnd - pair;
+            const qsizetype valueLength = valueEnd - value;
+            move<2>(pair, packed, wordLength);
+            move<3>(value, packed + wordLength, valueLength);
+            out.add(text + packed, wordLength, valueLength);
+            packed += wordLength + valueLength;
+            pair = next;
+            if (!seek(next))
+                break;
+        }
+        // The stops of the pair not read may have been taken: the next call starts afresh.
+        window_ = -kWindow;
+        return pair;
+    }
+
+  private:
+    static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in sixteen bytes
+    static constexpr qsizetype kWindow = 64;               // units whose stops make one mask
+    // How far the packed text must trail a pair: the moves store whole blocks, up to three
+    // past a value's start, and must land only on units already read.
+    static constexpr qsizetype kGap = 3 * kBlock;
+
+    static __m128i load(const Unit* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static __m128i equal(__m128i a, __m128i b) {
+        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
+    }
+    static __m128i splat(char16_t unit) {
+        return sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(unit))
+                                 : _mm_set1_epi16(static_cast<short>(unit));
+    }
+    __m128i stopsIn(__m128i units) const {
+        const __m128i breaks = _mm_or_si128(equal(units, splat(u'\r')), equal(units, splat(u'\n')));
+        return _mm_or_si128(_mm_or_si128(equal(units, delimiters_), equal(units, splat(kCaret))), breaks);
+    }
+    // Bit i is set when the unit at + i is a stop; the window must lie within the text.
+    std::uint64_t stopMask(qsizetype at) const {
+        std::uint64_t mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Unit* const units = text_ + at + i * 16;
+            std::uint32_t bits = 0;
+            if constexpr (sizeof(Unit) == 1)
+                bits = static_cast<std::uint32_t>(_mm_movemask_epi8(stopsIn(load(units))));
+            else
+                bits = static_cast<std::uint32_t>(
+                    _mm_movemask_epi8(_mm_packs_epi16(stopsIn(load(units)), stopsIn(load(units + 8)))));
+            mask |= std::uint64_t{bits} << (i * 16);
+        }
+        return mask;
+    }
+    // Puts the window at `at` unless it already covers it, dropping the stops before it; false
+    // when a window there would run past the text.
+    bool seek(qsizetype at) {
+        if (at < window_ + kWindow && at >= window_) {
+            stops_ &= ~std::uint64_t{0} << (at - window_);
+            return true;
+        }
+        if (at + kWindow > end_)
+            return false;
+        window_ = at;
+        stops_ = stopMask(at);
+        return true;
+    }
+    // The next stop, or -1 when it lies in the last window's worth of the text.
+    qsizetype nextStop() {
+        while (stops_ == 0) {
+            if (window_ + 2 * kWindow > end_)
+                return -1;
+            window_ += kWindow;
+            stops_ = stopMask(window_);
+        }
+        const qsizetype at = window_ + __builtin_ctzll(stops_);
+        stops_ &= stops_ - 1;
+        return at;
+    }
+    bool hasSpace(qsizetype from, qsizetype count) const {
+        const __m128i spaces = splat(u' ');
+        for (qsizetype done = 0; done < count; done += kBlock) {
+            int mask = _mm_movemask_epi8(equal(load(text_ + from + done), spaces));
+            if (count - done < kBlock)
+                mask &= (1 << ((count - done) * static_cast<qsizetype>(sizeof(Unit)))) - 1;
+            if (mask != 0)
+                return true;
+        }
+        return false;
+    }
+    // Moves `count` units from `from` down to `to`, kGap or more lower: `blocks` blocks at
+    // once, then block by block (what lands past `count` lands on units already read).
+    template <int blocks> void move(qsizetype from, qsizetype to, qsizetype count) const {
+        Unit* const text = text_;
+        for (int i = 0; i < blocks; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + to + i * kBlock),
+                             load(text + from + i * kBlock));
+        for (qsizetype done = blocks * kBlock; done < count; done += kBlock)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + to + done), load(text + from + done));
+    }
+
+    Unit* text_;
+    qsizetype end_;
+    Unit delimiter_;
+    bool usable_;
+    __m128i delimiters_;
+    // The mask's window: the stops not yet taken in [window_, window_ + 64); none yet.
+    qsizetype window_ = -kWindow;
+    std::uint64_t stops_ = 0;
+};
+#endif
 
 // Reads pairs from the scanner, which stands at the start of a pair, and packs each at the
 // end of the previous one (the first at out.starts.back()), until no item is left or the scan
@@ -421,7 +588,17 @@ struct PackedPairs {
 template <typename Unit>
 void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPairs& out) {
     auto packed = static_cast<qsizetype>(out.starts.back()); // where the next key goes
-    for (std::size_t pair = out.keyLengths.size(); items.hasItem() && items.position() != stopAt; ++pair) {
+#if defined(__SSE2__)
+    PlainPairReader<Unit> plainPairs(text, items.end(), items.delimiter());
+#endif
+    while (items.hasItem() && items.position() != stopAt) {
+#if defined(__SSE2__)
+        items.resumeAt(plainPairs.read(items.position(), stopAt, out));
+        packed = static_cast<qsizetype>(out.starts.back());
+        if (items.position() == stopAt)
+            break;
+#endif
+        const std::size_t pair = out.keyLengths.size();
         const auto word = items.template read<true>(packed);
         if (word.length == 0) {
             out.failure = PairFailure{pair, PairFailure::EmptyWord, {}};
@@ -449,13 +626,8 @@ void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPai
                 --kept;
             valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
         }
-        KeyHash hash;
-        for (const Unit unit : std::span(text + packed, static_cast<std::size_t>(wordLength)))
-            hash.add(loweredUnit(unit));
-        out.keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
-        out.hashes.push_back(hash.value());
+        out.add(text + packed, wordLength, valueLength);
         packed += wordLength + valueLength;
-        out.starts.push_back(static_cast<std::uint32_t>(packed));
     }
 }
 

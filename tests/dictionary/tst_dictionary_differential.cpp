@@ -17,7 +17,9 @@ namespace {
 // in both cases (ё and е among them), and now and then a NUL or a broken header.
 class FileMaker {
   public:
-    explicit FileMaker(quint32 seed) : random_(seed) {}
+    // Files of up to `maxPairs` pairs: long ones let the packed text fall far enough behind
+    // the scan for the reader of plain pairs to take over, between the others.
+    FileMaker(quint32 seed, int maxPairs) : random_(seed), maxPairs_(maxPairs) {}
 
     QByteArray next() {
         const QString delimiter = !chance(15)
@@ -37,7 +39,7 @@ class FileMaker {
         } else {
             if (chance(5))
                 text += chaos(bounded(5));
-            const int pairs = bounded(9);
+            const int pairs = bounded(maxPairs_ + 1);
             for (int i = 0; i < pairs; ++i) {
                 text += separator_ + word() + separator_ + translation();
                 if (!chance(4))
@@ -143,6 +145,7 @@ class FileMaker {
     }
 
     QRandomGenerator random_;
+    int maxPairs_;
     QChar separator_ = u';';
 };
 
@@ -160,18 +163,22 @@ void DictionaryDifferentialTest::sameAsReference_data() {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("loadsPerDictionary");
     QTest::addColumn<bool>("twoThreads"); // every data section read from both sides of its middle
-    QTest::newRow("one file each, seed 1") << 1u << 1 << false;
-    QTest::newRow("one file each, seed 2") << 2u << 1 << false;
-    QTest::newRow("two files into one dictionary") << 3u << 2 << false;
-    QTest::newRow("three files into one dictionary") << 4u << 3 << false;
-    QTest::newRow("one file each, two threads") << 5u << 1 << true;
-    QTest::newRow("two files into one dictionary, two threads") << 6u << 2 << true;
+    QTest::addColumn<int>("maxPairs");
+    QTest::newRow("one file each, seed 1") << 1u << 1 << false << 8;
+    QTest::newRow("one file each, seed 2") << 2u << 1 << false << 8;
+    QTest::newRow("two files into one dictionary") << 3u << 2 << false << 8;
+    QTest::newRow("three files into one dictionary") << 4u << 3 << false << 8;
+    QTest::newRow("one file each, two threads") << 5u << 1 << true << 8;
+    QTest::newRow("two files into one dictionary, two threads") << 6u << 2 << true << 8;
+    QTest::newRow("long files") << 7u << 1 << false << 80;
+    QTest::newRow("long files, two threads") << 8u << 1 << true << 80;
 }
 
 void DictionaryDifferentialTest::sameAsReference() {
     QFETCH(quint32, seed);
     QFETCH(int, loadsPerDictionary);
     QFETCH(bool, twoThreads);
+    QFETCH(int, maxPairs);
     const qsizetype usualMinimum = Dictionary::twoThreadMinimum;
     Dictionary::twoThreadMinimum = twoThreads ? 0 : usualMinimum;
     const auto restore = qScopeGuard([usualMinimum] { Dictionary::twoThreadMinimum = usualMinimum; });
@@ -185,7 +192,7 @@ void DictionaryDifferentialTest::sameAsReference() {
             qFatal("cannot write %s", qPrintable(path));
         return path;
     };
-    FileMaker maker(seed);
+    FileMaker maker(seed, maxPairs);
     for (int round = 0; round < 3000; ++round) {
         QList<QByteArray> files;
         for (int i = 0; i < loadsPerDictionary; ++i)
