@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -134,24 +135,42 @@ qint64 readAt(int fd, char* into, qint64 size, qint64 offset, int& error) {
     return got;
 }
 
+// Where the first zero byte is among `size` bytes, or -1.
+qint64 firstZero(const char* bytes, qint64 size) {
+    const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(size));
+    return zero ? static_cast<const char*>(zero) - bytes : -1;
+}
+
 // Reads the first `size` bytes of the file, the second half on a second thread; returns how
 // many bytes from the start came without a gap (fewer when the file shrank meanwhile; the
-// caller reads on from there).
-qint64 readInTwo(int fd, char* into, qint64 size, int& error) {
+// caller reads on from there). Each thread also looks for a zero byte in what it read, while
+// the bytes are fresh: `zero` gets where the first of those bytes is, or -1.
+qint64 readInTwo(int fd, char* into, qint64 size, int& error, qint64& zero) {
     const qint64 half = (size / 2) & ~qint64{4095};
     int secondError = 0;
     qint64 secondGot = 0;
+    qint64 secondZero = -1;
     std::thread second;
     try {
-        second = std::thread([&] { secondGot = readAt(fd, into + half, size - half, half, secondError); });
+        second = std::thread([&] {
+            secondGot = readAt(fd, into + half, size - half, half, secondError);
+            secondZero = firstZero(into + half, secondGot);
+        });
     } catch (const std::system_error&) {
-        return readAt(fd, into, size, 0, error); // no thread to be had
+        const qint64 got = readAt(fd, into, size, 0, error); // no thread to be had
+        zero = firstZero(into, got);
+        return got;
     }
     const qint64 firstGot = readAt(fd, into, half, 0, error);
+    zero = firstZero(into, firstGot);
     second.join();
     if (error == 0)
         error = secondError;
-    return firstGot < half ? firstGot : half + secondGot;
+    if (firstGot < half)
+        return firstGot;
+    if (zero < 0 && secondZero >= 0)
+        zero = half + secondZero;
+    return half + secondGot;
 }
 #endif
 
@@ -161,7 +180,7 @@ QString unreadableMessage(const QString& fileName, const QString& reason) {
 
 } // namespace
 
-DictionaryText decodeDictionaryBytes(QByteArray bytes) {
+DictionaryText decodeDictionaryBytes(QByteArray bytes, qsizetype zeroFree) {
     DictionaryText text;
     if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
         text.isWide = true;
@@ -179,8 +198,9 @@ DictionaryText decodeDictionaryBytes(QByteArray bytes) {
         if (nul >= 0)
             text.wide.truncate(nul);
     } else {
-        const void* nul =
-            std::memchr(text.narrow.constData(), 0, static_cast<std::size_t>(text.narrow.size()));
+        const qsizetype from = std::min(zeroFree, text.narrow.size());
+        const void* nul = std::memchr(text.narrow.constData() + from, 0,
+                                      static_cast<std::size_t>(text.narrow.size() - from));
         if (nul)
             text.narrow.truncate(static_cast<const char*>(nul) - text.narrow.constData());
     }
@@ -199,10 +219,13 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
     QByteArray bytes(static_cast<qsizetype>(expected), Qt::Uninitialized);
     adviseLargePages(bytes.data(), bytes.size());
     qint64 got = 0;
+    qsizetype zeroFree = 0; // bytes from the start known to hold no zero byte
 #if defined(Q_OS_UNIX)
     if (expected >= kTwoReadersMinimum) {
         int error = 0;
-        got = readInTwo(file.handle(), bytes.data(), expected, error);
+        qint64 zero = -1;
+        got = readInTwo(file.handle(), bytes.data(), expected, error, zero);
+        zeroFree = static_cast<qsizetype>(zero >= 0 ? zero : got);
         if (error != 0)
             throw FileReadError(unreadableMessage(fileName, QString::fromLocal8Bit(std::strerror(error))));
         if (!file.seek(got))
@@ -228,5 +251,5 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
                 unreadableMessage(fileName, QStringLiteral("Файл слишком велик для словаря.")));
         bytes.append(rest);
     }
-    return decodeDictionaryBytes(std::move(bytes));
+    return decodeDictionaryBytes(std::move(bytes), zeroFree);
 }

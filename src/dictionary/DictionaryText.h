@@ -24,7 +24,8 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
 
 // Decodes the bytes of a dictionary file: FF FE is UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8
 // (strictly: any invalid sequence makes the whole text empty), anything else windows-1251.
-DictionaryText decodeDictionaryBytes(QByteArray bytes);
+// The first `zeroFree` bytes are known to hold no zero byte (the reader looked already).
+DictionaryText decodeDictionaryBytes(QByteArray bytes, qsizetype zeroFree = 0);
 
 // The Unicode character of each windows-1251 byte (0x98, which the code page leaves undefined,
 // becomes U+0098), and the same lower-cased by the program's one lower-casing rule.

@@ -390,12 +390,16 @@ void DictionaryTest::largeFile_data() {
     QTest::addColumn<int>("badPair");      // a word with a space at this pair, or 0
     QTest::addColumn<int>("repeatedPair"); // this pair repeats pair 10's key, or 0
     QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("nulPair"); // a NUL opens this pair's line, ending the text, or 0
     constexpr int kPairs = 200000;
-    QTest::newRow("good") << 0 << 0 << QString();
-    QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3);
+    QTest::newRow("good") << 0 << 0 << QString() << 0;
+    QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3) << 0;
     QTest::newRow("a key of the start repeated near the end")
-        << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5);
-    QTest::newRow("faults near both ends, the first wins") << 12 << kPairs - 5 << badWord("w 11", 12);
+        << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5) << 0;
+    QTest::newRow("faults near both ends, the first wins") << 12 << kPairs - 5 << badWord("w 11", 12) << 0;
+    QTest::newRow("a NUL in the first half") << 0 << 0 << QString() << kPairs / 3;
+    QTest::newRow("a NUL in the second half, a fault after it")
+        << kPairs - 3 << 0 << QString() << kPairs * 2 / 3;
 }
 
 // A file of several megabytes, read the way large files are: the read, the pairs and the
@@ -404,9 +408,12 @@ void DictionaryTest::largeFile() {
     QFETCH(int, badPair);
     QFETCH(int, repeatedPair);
     QFETCH(QString, error);
+    QFETCH(int, nulPair);
     constexpr int kPairs = 200000;
     QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
     for (int pair = 1; pair <= kPairs; ++pair) {
+        if (pair == nulPair)
+            bytes += '\0';
         const QByteArray number = QByteArray::number(pair - 1);
         const QByteArray word = pair == badPair ? "w " + number : pair == repeatedPair ? "W9" : "w" + number;
         bytes += ";" + word + ";\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5 " + number + " and some more text\r\n";
@@ -421,7 +428,8 @@ void DictionaryTest::largeFile() {
     }
     QCOMPARE(thrown, error);
     const int firstFailing =
-        std::min(badPair ? badPair : kPairs + 1, repeatedPair ? repeatedPair : kPairs + 1);
+        std::min({badPair ? badPair : kPairs + 1, repeatedPair ? repeatedPair : kPairs + 1,
+                  nulPair ? nulPair : kPairs + 1});
     QCOMPARE(dictionary.words.size(), static_cast<std::size_t>(std::min(firstFailing - 1, kPairs)));
     for (const int pair : {1, kPairs / 2, kPairs / 2 + 1, firstFailing - 1}) {
         if (pair >= firstFailing)
