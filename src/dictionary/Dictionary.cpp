@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <system_error>
@@ -755,15 +756,27 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
     if (secondFailed)
         std::rethrow_exception(secondFailed);
 
+    // The second side's text moves down to follow the first side's, beside the joining of the
+    // lists.
     const std::uint32_t firstEnd = pairs.starts.back();
     const std::uint32_t shift = static_cast<std::uint32_t>(secondBegin) - firstEnd;
-    std::memmove(text + firstEnd, text + secondBegin,
-                 (second.starts.back() - firstEnd - shift) * sizeof(Unit));
+    const auto moveText = [&] {
+        std::memmove(text + firstEnd, text + secondBegin,
+                     (second.starts.back() - firstEnd - shift) * sizeof(Unit));
+    };
+    std::thread mover;
+    try {
+        mover = std::thread(moveText);
+    } catch (const std::system_error&) {
+        moveText();
+    }
     const std::size_t firstPairs = pairs.keyLengths.size();
-    for (std::size_t i = 1; i < second.starts.size(); ++i)
-        pairs.starts.push_back(second.starts[i] - shift);
+    std::transform(second.starts.begin() + 1, second.starts.end(), std::back_inserter(pairs.starts),
+                   [shift](std::uint32_t start) { return start - shift; });
     pairs.keyLengths.insert(pairs.keyLengths.end(), second.keyLengths.begin(), second.keyLengths.end());
     pairs.hashes.insert(pairs.hashes.end(), second.hashes.begin(), second.hashes.end());
+    if (mover.joinable())
+        mover.join();
     if (second.failure) {
         pairs.failure = std::move(second.failure);
         pairs.failure->pair += firstPairs;
