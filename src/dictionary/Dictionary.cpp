@@ -436,9 +436,10 @@ struct PackedPairs {
 };
 
 #if defined(__SSE2__)
-// Reads plain pairs, as nearly every pair of a real dictionary is: a word and a value that open
-// with no quotation mark, hold no caret or line break (nor, in the word, a space), each ended
-// by the delimiter, the value also by one line end and the delimiter. It packs exactly what the
+// Reads plain pairs, as nearly every pair of a real dictionary is: a word that opens with no
+// quotation mark and holds no caret, line break or space, ended by the delimiter, and a value
+// whose lines (split at line breaks and carets, eight at most) open with no quotation mark,
+// ended by the delimiter or by a line end and the delimiter. It packs exactly what the
 // general reader packs, but finds the stops (delimiters, line ends, carets) of 64 units at once
 // as a bit mask and moves whole blocks, so it takes few branches that depend on the text. The
 // general reader takes one at every item's end, which the processor mostly mispredicts: this
@@ -465,21 +466,23 @@ template <typename Unit> class PlainPairReader {
             if (wordEnd < 0 || wordEnd == pair || text[wordEnd] != delimiter_ || text[pair] == kQuote)
                 break;
             const qsizetype value = wordEnd + 1;
-            const qsizetype valueEnd = nextStop();
-            if (valueEnd < 0 || value + kGap > end_ || valueEnd + kBlock > end_ || text[value] == kQuote)
+            if (value + kGap > end_ || text[value] == kQuote)
                 break;
-            qsizetype next = valueEnd + 1;
-            const Unit stop = text[valueEnd];
-            if (stop == u'\r' && text[next] == u'\n')
-                ++next; // within the text: a block follows the stop
-            if (stop != delimiter_ && (stop == kCaret || text[next++] != delimiter_))
+            std::array<Piece, kMostPieces> pieces;
+            std::size_t pieceCount = 0;
+            const qsizetype next = readValue(value, stopAt, pieces, pieceCount);
+            if (next < 0 || hasSpace(pair, wordEnd - pair))
                 break;
-            if ((next >= end_ && next != stopAt) || hasSpace(pair, wordEnd - pair))
-                break; // a delimiter that ends the text opens one more, empty, item
             const qsizetype wordLength = wordEnd - pair;
-            const qsizetype valueLength = valueEnd - value;
             move<2>(pair, packed, wordLength);
+            // The first piece, even when empty, then each later one after a line break.
+            qsizetype valueLength = pieces[0].end - pieces[0].begin;
             move<3>(value, packed + wordLength, valueLength);
+            for (std::size_t i = 1; i < pieceCount; ++i) {
+                text[packed + wordLength + valueLength++] = kLineBreak;
+                move<1>(pieces[i].begin, packed + wordLength + valueLength, pieces[i].end - pieces[i].begin);
+                valueLength += pieces[i].end - pieces[i].begin;
+            }
             out.add(text + packed, wordLength, valueLength);
             packed += wordLength + valueLength;
             pair = next;
@@ -494,6 +497,48 @@ template <typename Unit> class PlainPairReader {
   private:
     static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in sixteen bytes
     static constexpr qsizetype kWindow = 64;               // units whose stops make one mask
+    static constexpr std::size_t kMostPieces = 8;          // lines of a value read here
+
+    struct Piece {
+        qsizetype begin;
+        qsizetype end;
+    };
+
+    // Finds the pieces of the value at `value` that are kept: the first, and every later
+    // non-empty one, split at line breaks and carets (no piece after the first may open with
+    // a quotation mark). Returns the start of the next pair, or -1 when the value is not
+    // plain or ends too near the end of the text.
+    qsizetype readValue(qsizetype value, qsizetype stopAt, std::array<Piece, kMostPieces>& pieces,
+                        std::size_t& count) {
+        const Unit* const text = text_;
+        qsizetype pieceStart = value;
+        for (;;) {
+            const qsizetype stop = nextStop();
+            if (stop < 0 || stop + kBlock > end_)
+                return -1; // every piece's last block lies within the text
+            if (count == 0 || stop > pieceStart) {
+                if (count == kMostPieces)
+                    return -1;
+                pieces[count++] = Piece{pieceStart, stop};
+            }
+            qsizetype after = stop + 1; // a block follows the stop: `after + 1` is within the text
+            if (text[stop] != delimiter_) {
+                if (text[stop] == u'\r' && text[after] == u'\n' && nextStop() == after)
+                    ++after;
+                if (text[after] != delimiter_) {
+                    if (text[after] == kQuote)
+                        return -1;
+                    pieceStart = after;
+                    continue;
+                }
+                ++after; // a line ends the value where the delimiter opens the next
+            }
+            if (after >= end_ && after != stopAt)
+                return -1; // a delimiter that ends the text opens one more, empty, item
+            return after;
+        }
+    }
+
     // How far the packed text must trail a pair: the moves store whole blocks, up to three
     // past a value's start, and must land only on units already read.
     static constexpr qsizetype kGap = 3 * kBlock;
