@@ -442,10 +442,11 @@ struct PackedPairs {
 // ended by the delimiter or by a line end and the delimiter. It packs exactly what the
 // general reader packs, but finds the stops (delimiters, line ends, carets) of 64 units at once
 // as a bit mask and moves whole blocks, so it takes few branches that depend on the text. The
-// general reader takes one at every item's end, which the processor mostly mispredicts: this
-// reader reads a large dictionary's pairs in about half the time, and is kept beside it for
-// that. It leaves every other pair, and the first pairs of a stretch, where the packed text
-// does not yet trail the scan by three blocks, to the general reader.
+// general reader takes one at every item's end, which the processor mostly mispredicts; on a
+// dictionary of a million entries this reader takes about a fifth less time for the same
+// pairs, and is kept beside it for that. It leaves every other pair, and the first pairs of a
+// stretch, where the packed text does not yet trail the scan by three blocks, to the general
+// reader.
 template <typename Unit> class PlainPairReader {
   public:
     PlainPairReader(Unit* text, qsizetype end, char16_t delimiter)
