@@ -5,9 +5,13 @@
 #   - LC_ALL=C sort on the file, `vzn check` and `vzn lookup --pieces` of the text (wall time
 #     and the process's peak memory), run in turn round after round, and how they compare;
 #   - the engine's own benchmark: load, analysis of long pasted texts and of a typed word, and
-#     listing (the first listing of a dictionary also sorts its keys).
+#     listing (the first listing of a dictionary also sorts its keys);
+#   - the program itself on a private X server without a window manager: from launch until its
+#     splash is on the screen, with the bundled dictionaries and with the large one as the
+#     Slavic-words dictionary, and the main window listing the large one and typing a word.
 # The summary is also written to bench/out/results.txt.
-# Options: --entries N (1000000), --runs N (7), --tools-only (skip the engine's benchmark).
+# Options: --entries N (1000000), --runs N (7), --tools-only (skip the engine's benchmark and
+# the program's).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 entries=1000000
@@ -25,7 +29,7 @@ done
 "$root/scripts/deps.sh"
 command -v /usr/bin/time >/dev/null || { echo "bench/run.sh needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 cmake --preset dev -S "$root" >/dev/null
-cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_dictionary >/dev/null
+cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_dictionary vyaznoslov bench_main_window >/dev/null
 bin="$root/build/bin"
 out="$root/bench/out"
 mkdir -p "$out"
@@ -81,3 +85,10 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
 [ "$engine" -eq 1 ] || exit 0
 echo "== engine benchmark"
 VYAZ_BENCH_FILE="$dictionary" "$bin/vyaz_bench_dictionary" --benchmark_counters_tabular=true | tee -a "$out/results.txt"
+
+echo "== the program (launch to splash at most 0.15 s; listing until it answers at most 0.2 s)" | tee -a "$out/results.txt"
+# The program's own windows, on a private X server without a window manager.
+"$root/scripts/with-desktop.sh" --bare -- bash -c '
+  /usr/bin/python3 "$1/bench/app/launch_to_splash.py" "$2/vyaznoslov" "$1/data" --runs "$3"
+  /usr/bin/python3 "$1/bench/app/launch_to_splash.py" "$2/vyaznoslov" "$1/data" --dictionary "$4" --runs "$3"
+  "$2/bench_main_window" "$4" 2>/dev/null' bench "$root" "$bin" "$runs" "$dictionary" | tee -a "$out/results.txt"

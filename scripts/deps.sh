@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   time
   xvfb openbox xcompmgr x11-utils x11-xserver-utils xdotool wmctrl xclip imagemagick
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi python3-xlib
   qt6-translations-l10n
   desktop-file-utils appstream man-db lintian dpkg-dev file
   g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip

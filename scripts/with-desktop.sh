@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# with-desktop.sh [--compositor] [--a11y] [--] COMMAND...
+# with-desktop.sh [--bare] [--compositor] [--a11y] [--] COMMAND...
 # Runs COMMAND inside a private desktop: an X server (Xvfb) on a free display with a window manager
-# that draws frames (openbox). --compositor adds a compositing manager (xcompmgr), so that window
-# opacity is really blended; --a11y adds a D-Bus session with the accessibility bus and registry
-# that screen readers use. Every server started here is stopped by its process id when COMMAND
+# that draws frames (openbox). --bare leaves the window manager out (the X server alone, where a
+# program's own windows are the first to be mapped); --compositor adds a compositing manager
+# (xcompmgr), so that window opacity is really blended; --a11y adds a D-Bus session with the
+# accessibility bus and registry that screen readers use. Every server started here is stopped by its process id when COMMAND
 # ends, however it ends; the exit status is COMMAND's.
 set -euo pipefail
 
+bare=0
 compositor=0
 a11y=0
 while [ $# -gt 0 ]; do
   case "$1" in
+    --bare) bare=1; shift ;;
     --compositor) compositor=1; shift ;;
     --a11y) a11y=1; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: with-desktop.sh [--compositor] [--a11y] [--] COMMAND..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: with-desktop.sh [--bare] [--compositor] [--a11y] [--] COMMAND..." >&2; exit 2; }
 
 scratch="$(mktemp -d)"
 pids=()
@@ -66,7 +69,9 @@ wait_for "the X server" xdpyinfo
 # ("Failed to open the display"); it is started again when it ends before taking the screen.
 # Openbox neither focuses nor activates windows that come while it is still starting; it runs its
 # --startup command once it has started, and that is when the desktop is ready.
+status=0
 for attempt in 1 2 3; do
+  [ "$bare" = 0 ] || break
   rm -f "$scratch/wm-ready"
   setsid openbox --startup "touch $scratch/wm-ready" >>"$scratch/openbox.log" 2>&1 &
   pids+=($!)
