@@ -726,8 +726,25 @@ template <typename Unit> std::optional<qsizetype> splitPoint(const Unit* text, c
     // A delimiter that ends the text opens one more, empty, item: the second side must not
     // start at the end.
     const qsizetype searchEnd = std::min(data.end - 2, middle + 65536);
-    qsizetype counted = data.begin; // delimiters before here are counted in `oddDelimiters`
-    bool oddDelimiters = false;
+    // The units before the middle are counted in two halves, one beside this thread.
+    const qsizetype quarter = data.begin + (middle - data.begin) / 2;
+    std::pair<bool, bool> secondQuarter{false, false};
+    const auto countSecondQuarter = [&] {
+        secondQuarter = oddCountAndQuote(text, quarter, middle, data.delimiter);
+    };
+    std::thread counter;
+    try {
+        counter = std::thread(countSecondQuarter);
+    } catch (const std::system_error&) {
+        countSecondQuarter();
+    }
+    const auto firstQuarter = oddCountAndQuote(text, data.begin, quarter, data.delimiter);
+    if (counter.joinable())
+        counter.join();
+    if (firstQuarter.second || secondQuarter.second)
+        return std::nullopt;
+    qsizetype counted = middle; // delimiters before here are counted in `oddDelimiters`
+    bool oddDelimiters = firstQuarter.first != secondQuarter.first;
     for (qsizetype at = middle; at < searchEnd; ++at) {
         if (!isLineEnd(text[at]) || text[at + 1] != data.delimiter)
             continue;
