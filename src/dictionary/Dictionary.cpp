@@ -124,6 +124,23 @@ template <typename Unit> std::optional<std::int32_t> parseVersion(const Unit* te
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes of code units at once: windows-1251 bytes or UTF-16 units.
+template <typename Unit> struct Block {
+    static constexpr qsizetype kUnits = 16 / sizeof(Unit);
+
+    static __m128i load(const Unit* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static void store(Unit* at, __m128i units) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), units); }
+    static __m128i equal(__m128i a, __m128i b) {
+        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
+    }
+    static __m128i splat(char16_t unit) {
+        return sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(unit))
+                                 : _mm_set1_epi16(static_cast<short>(unit));
+    }
+};
+#endif
+
 // Splits the data section into items at the delimiter, in place: it reads the text with every
 // line end taken as a caret (the final line end of the text is already cut off), and writes
 // each item over what it has read, so nothing is written beyond the read position.
@@ -141,7 +158,7 @@ template <typename Unit> class ItemScanner {
     ItemScanner(Unit* text, qsizetype begin, qsizetype end, char16_t delimiter)
         : text_(text), read_(begin), end_(end), delimiter_(delimiter), more_(begin < end) {
 #if defined(__SSE2__)
-        delimiters_ = splat(delimiter);
+        delimiters_ = B::splat(delimiter);
 #endif
     }
 
@@ -226,7 +243,7 @@ template <typename Unit> class ItemScanner {
     }
 
   private:
-    static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in sixteen bytes
+    static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in a block
 
     template <bool isWord> bool isStop(Unit c) const {
         return c == delimiter_ || c == kCaret || isLineEnd(c) || (isWord && c == u' ');
@@ -243,7 +260,7 @@ template <typename Unit> class ItemScanner {
 #if defined(__SSE2__)
         if (r == w) { // nothing to move yet, only the stop to find
             for (; r + kBlock <= end_; r += kBlock) {
-                if (const int mask = stopMask<isWord>(load(text + r))) {
+                if (const int mask = stopMask<isWord>(B::load(text + r))) {
                     r += unitAt(mask);
                     break;
                 }
@@ -251,8 +268,8 @@ template <typename Unit> class ItemScanner {
             w = r;
         } else if (r - w >= kBlock) {
             for (; r + kBlock <= end_; r += kBlock, w += kBlock) {
-                const __m128i units = load(text + r);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(text + w), units);
+                const __m128i units = B::load(text + r);
+                B::store(text + w, units);
                 if (const int mask = stopMask<isWord>(units)) {
                     r += unitAt(mask);
                     w += unitAt(mask);
@@ -266,23 +283,14 @@ template <typename Unit> class ItemScanner {
     }
 
 #if defined(__SSE2__)
-    static __m128i load(const Unit* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    }
-    static __m128i equal(__m128i a, __m128i b) {
-        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
-    }
-    static __m128i splat(char16_t unit) {
-        return sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(unit))
-                                 : _mm_set1_epi16(static_cast<short>(unit));
-    }
+    using B = Block<Unit>;
     // A byte mask of the stops among sixteen bytes of units.
     template <bool isWord> int stopMask(__m128i units) const {
-        __m128i stops = _mm_or_si128(equal(units, delimiters_), equal(units, kCarets));
-        stops = _mm_or_si128(stops, equal(units, kLineFeeds));
-        stops = _mm_or_si128(stops, equal(units, kReturns));
+        __m128i stops = _mm_or_si128(B::equal(units, delimiters_), B::equal(units, kCarets));
+        stops = _mm_or_si128(stops, B::equal(units, kLineFeeds));
+        stops = _mm_or_si128(stops, B::equal(units, kReturns));
         if constexpr (isWord)
-            stops = _mm_or_si128(stops, equal(units, kSpaces));
+            stops = _mm_or_si128(stops, B::equal(units, kSpaces));
         return _mm_movemask_epi8(stops);
     }
     // The unit at the mask's first set bit.
@@ -302,10 +310,10 @@ template <typename Unit> class ItemScanner {
     bool more_;
 #if defined(__SSE2__)
     __m128i delimiters_;
-    const __m128i kLineFeeds = splat(u'\n');
-    const __m128i kReturns = splat(u'\r');
-    const __m128i kSpaces = splat(u' ');
-    const __m128i kCarets = splat(kCaret);
+    const __m128i kLineFeeds = B::splat(u'\n');
+    const __m128i kReturns = B::splat(u'\r');
+    const __m128i kSpaces = B::splat(u' ');
+    const __m128i kCarets = B::splat(kCaret);
 #endif
 };
 
@@ -451,7 +459,7 @@ template <typename Unit> class PlainPairReader {
   public:
     PlainPairReader(Unit* text, qsizetype end, char16_t delimiter)
         : text_(text), end_(end), delimiter_(static_cast<Unit>(delimiter)),
-          usable_(delimiter != kCaret && delimiter != kQuote), delimiters_(splat(delimiter)) {}
+          usable_(delimiter != kCaret && delimiter != kQuote), delimiters_(B::splat(delimiter)) {}
 
     // Reads plain pairs from `from`, the start of a pair, and adds them to `out`, packing them
     // after its last one, until a pair that is not plain, `stopAt` or the last few blocks of
@@ -496,7 +504,7 @@ template <typename Unit> class PlainPairReader {
     }
 
   private:
-    static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in sixteen bytes
+    static constexpr qsizetype kBlock = 16 / sizeof(Unit); // units in a block
     static constexpr qsizetype kWindow = 64;               // units whose stops make one mask
     static constexpr std::size_t kMostPieces = 8;          // lines of a value read here
 
@@ -544,17 +552,12 @@ template <typename Unit> class PlainPairReader {
     // past a value's start, and must land only on units already read.
     static constexpr qsizetype kGap = 3 * kBlock;
 
-    static __m128i load(const Unit* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-    static __m128i equal(__m128i a, __m128i b) {
-        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
-    }
-    static __m128i splat(char16_t unit) {
-        return sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(unit))
-                                 : _mm_set1_epi16(static_cast<short>(unit));
-    }
+    using B = Block<Unit>;
     __m128i stopsIn(__m128i units) const {
-        const __m128i breaks = _mm_or_si128(equal(units, splat(u'\r')), equal(units, splat(u'\n')));
-        return _mm_or_si128(_mm_or_si128(equal(units, delimiters_), equal(units, splat(kCaret))), breaks);
+        const __m128i breaks =
+            _mm_or_si128(B::equal(units, B::splat(u'\r')), B::equal(units, B::splat(u'\n')));
+        return _mm_or_si128(_mm_or_si128(B::equal(units, delimiters_), B::equal(units, B::splat(kCaret))),
+                            breaks);
     }
     // Bit i is set when the unit at + i is a stop; the window must lie within the text.
     std::uint64_t stopMask(qsizetype at) const {
@@ -563,10 +566,10 @@ template <typename Unit> class PlainPairReader {
             const Unit* const units = text_ + at + i * 16;
             std::uint32_t bits = 0;
             if constexpr (sizeof(Unit) == 1)
-                bits = static_cast<std::uint32_t>(_mm_movemask_epi8(stopsIn(load(units))));
+                bits = static_cast<std::uint32_t>(_mm_movemask_epi8(stopsIn(B::load(units))));
             else
                 bits = static_cast<std::uint32_t>(
-                    _mm_movemask_epi8(_mm_packs_epi16(stopsIn(load(units)), stopsIn(load(units + 8)))));
+                    _mm_movemask_epi8(_mm_packs_epi16(stopsIn(B::load(units)), stopsIn(B::load(units + 8)))));
             mask |= std::uint64_t{bits} << (i * 16);
         }
         return mask;
@@ -597,9 +600,9 @@ template <typename Unit> class PlainPairReader {
         return at;
     }
     bool hasSpace(qsizetype from, qsizetype count) const {
-        const __m128i spaces = splat(u' ');
+        const __m128i spaces = B::splat(u' ');
         for (qsizetype done = 0; done < count; done += kBlock) {
-            int mask = _mm_movemask_epi8(equal(load(text_ + from + done), spaces));
+            int mask = _mm_movemask_epi8(B::equal(B::load(text_ + from + done), spaces));
             if (count - done < kBlock)
                 mask &= (1 << ((count - done) * static_cast<qsizetype>(sizeof(Unit)))) - 1;
             if (mask != 0)
@@ -612,10 +615,9 @@ template <typename Unit> class PlainPairReader {
     template <int blocks> void move(qsizetype from, qsizetype to, qsizetype count) const {
         Unit* const text = text_;
         for (int i = 0; i < blocks; ++i)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + to + i * kBlock),
-                             load(text + from + i * kBlock));
+            B::store(text + to + i * kBlock, B::load(text + from + i * kBlock));
         for (qsizetype done = blocks * kBlock; done < count; done += kBlock)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + to + done), load(text + from + done));
+            B::store(text + to + done, B::load(text + from + done));
     }
 
     Unit* text_;
@@ -686,19 +688,15 @@ std::pair<bool, bool> oddCountAndQuote(const Unit* text, qsizetype from, qsizety
     bool quote = false;
     qsizetype at = from;
 #if defined(__SSE2__)
-    constexpr qsizetype kStep = 16 / sizeof(Unit);
-    const auto equal = [](__m128i a, __m128i b) {
-        return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
-    };
-    const __m128i wantedUnits = sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(wanted))
-                                                  : _mm_set1_epi16(static_cast<short>(wanted));
-    const __m128i quotes = sizeof(Unit) == 1 ? _mm_set1_epi8('"') : _mm_set1_epi16('"');
+    using B = Block<Unit>;
+    const __m128i wantedUnits = B::splat(wanted);
+    const __m128i quotes = B::splat(kQuote);
     __m128i parity = _mm_setzero_si128(); // per lane: whether it has seen an odd number
     __m128i quoteSeen = _mm_setzero_si128();
-    for (; at + kStep <= to; at += kStep) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        parity = _mm_xor_si128(parity, equal(units, wantedUnits));
-        quoteSeen = _mm_or_si128(quoteSeen, equal(units, quotes));
+    for (; at + B::kUnits <= to; at += B::kUnits) {
+        const __m128i units = B::load(text + at);
+        parity = _mm_xor_si128(parity, B::equal(units, wantedUnits));
+        quoteSeen = _mm_or_si128(quoteSeen, B::equal(units, quotes));
     }
     // Each lane holds the parity of its own count; a 16-bit lane sets two bits of the mask.
     const std::size_t oddLanes =
