@@ -248,9 +248,15 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
         secondCursors[g] = start + first;
         start += first + second;
     }
+    // Each slot goes to a place of its own far from the last one: the place of the slot a few
+    // entries on is asked for ahead, so that the waits for memory overlap.
+    constexpr std::uint32_t kAhead = 16;
     const auto place = [&](std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
-        for (std::uint32_t entry = from; entry < to; ++entry)
+        for (std::uint32_t entry = from; entry < to; ++entry) {
+            if (entry + kAhead < to)
+                prefetch(&slots_[cursors[groupOf(hashes[entry + kAhead])]]);
             slots_[cursors[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
+        }
     };
     BesideJob secondPlaced(hashes.size(), [&] { place(half, count, secondCursors.data()); });
     place(0, half, groupStarts_.data());
