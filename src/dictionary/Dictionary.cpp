@@ -817,13 +817,14 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
     if (secondFailed)
         std::rethrow_exception(secondFailed);
 
-    // The second side's text moves down to follow the first side's, beside the joining of the
-    // lists.
+    // The second side's text moves down to follow the first side's, and its hashes join the
+    // first side's, beside the joining of the other lists.
     const std::uint32_t firstEnd = pairs.starts.back();
     const std::uint32_t shift = static_cast<std::uint32_t>(secondBegin) - firstEnd;
     const auto moveText = [&] {
         std::memmove(text + firstEnd, text + secondBegin,
                      (second.starts.back() - firstEnd - shift) * sizeof(Unit));
+        pairs.hashes.insert(pairs.hashes.end(), second.hashes.begin(), second.hashes.end());
     };
     std::thread mover;
     try {
@@ -835,7 +836,6 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
     std::transform(second.starts.begin() + 1, second.starts.end(), std::back_inserter(pairs.starts),
                    [shift](std::uint32_t start) { return start - shift; });
     pairs.keyLengths.insert(pairs.keyLengths.end(), second.keyLengths.begin(), second.keyLengths.end());
-    pairs.hashes.insert(pairs.hashes.end(), second.hashes.begin(), second.hashes.end());
     if (mover.joinable())
         mover.join();
     if (second.failure) {
