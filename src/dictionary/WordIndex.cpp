@@ -162,16 +162,29 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
     rebuildIndex(hashes);
 
     // Equal keys share a group, where the slots follow the entries' order, so the later of two
-    // equal keys is the repeated one.
+    // equal keys is the repeated one. Within a group, a slot whose hash's low eight bits are new
+    // to the group cannot repeat an earlier one; only the others, about one slot in a hundred, are
+    // compared with the group's earlier slots, so that the search takes few branches the
+    // processor cannot foresee.
     // The groups are searched in two halves, the second half beside this thread.
     const auto firstRepeated = [this](std::size_t fromGroup, std::size_t toGroup) {
         std::uint32_t found = kNoEntry;
+        const Slot* const slot = slots_.data();
         for (std::size_t group = fromGroup; group < toGroup; ++group) {
-            for (std::uint32_t i = groupStarts_[group]; i < groupStarts_[group + 1]; ++i) {
-                for (std::uint32_t j = i + 1; j < groupStarts_[group + 1]; ++j) {
-                    if (slots_[i].hash == slots_[j].hash && sameKey(slots_[i].entry, slots_[j].entry))
-                        found = std::min(found, slots_[j].entry);
+            const std::uint32_t begin = groupStarts_[group];
+            const std::uint32_t end = groupStarts_[group + 1];
+            std::array<std::uint64_t, 4> seen{};
+            for (std::uint32_t s = begin; s < end; ++s) {
+                const std::uint32_t hash = slot[s].hash;
+                const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+                std::uint64_t& word = seen[(hash >> 6) & 3];
+                if ((word & bit) != 0) {
+                    for (std::uint32_t earlier = begin; earlier < s; ++earlier) {
+                        if (slot[earlier].hash == hash && sameKey(slot[earlier].entry, slot[s].entry))
+                            found = std::min(found, slot[s].entry);
+                    }
                 }
+                word |= bit;
             }
         }
         return found;
