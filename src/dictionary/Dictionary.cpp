@@ -419,6 +419,33 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
     return DataSection{at, end, static_cast<char16_t>(text[lines[2].first])};
 }
 
+// The KeyHash of a packed word. A windows-1251 word of up to sixteen units, with sixteen units
+// of text from its start, is hashed in a fixed number of steps: a loop over its units would end
+// at a length that differs from word to word, where the processor mostly guesses wrong.
+template <typename Unit>
+std::uint32_t packedKeyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(Unit) == 1) {
+        if (length <= 16 && textEnd - word >= 16) {
+            // The units after the word become zeros, which lower-case to zeros.
+            const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i inWord = _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(length)));
+            alignas(16) std::array<std::uint8_t, 16> bytes;
+            _mm_store_si128(reinterpret_cast<__m128i*>(bytes.data()),
+                            _mm_and_si128(Block<Unit>::load(word), inWord));
+            std::array<char16_t, 16> lowered;
+            for (std::size_t i = 0; i < 16; ++i)
+                lowered[i] = loweredUnit(bytes[i]);
+            return KeyHash::ofPadded(lowered, static_cast<unsigned>(length)).value();
+        }
+    }
+#endif
+    KeyHash hash;
+    for (const Unit unit : std::span(word, static_cast<std::size_t>(length)))
+        hash.add(loweredUnit(unit));
+    return hash.value();
+}
+
 // The packed pairs of a stretch of the data section: `starts` begins with where the first key
 // is packed and gains the end of each pair's value.
 struct PackedPairs {
@@ -432,13 +459,11 @@ struct PackedPairs {
         keyLengths.reserve(pairs);
         hashes.reserve(pairs);
     }
-    // Adds the pair packed at `word`, right after the previous one.
-    template <typename Unit> void add(const Unit* word, qsizetype wordLength, qsizetype valueLength) {
-        KeyHash hash;
-        for (const Unit unit : std::span(word, static_cast<std::size_t>(wordLength)))
-            hash.add(loweredUnit(unit));
+    // Adds the pair packed at `word`, right after the previous one; the text ends at `textEnd`.
+    template <typename Unit>
+    void add(const Unit* word, qsizetype wordLength, qsizetype valueLength, const Unit* textEnd) {
         keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
-        hashes.push_back(hash.value());
+        hashes.push_back(packedKeyHash(word, wordLength, textEnd));
         starts.push_back(starts.back() + static_cast<std::uint32_t>(wordLength + valueLength));
     }
 };
@@ -492,7 +517,7 @@ template <typename Unit> class PlainPairReader {
                 move<1>(pieces[i].begin, packed + wordLength + valueLength, pieces[i].end - pieces[i].begin);
                 valueLength += pieces[i].end - pieces[i].begin;
             }
-            out.add(text + packed, wordLength, valueLength);
+            out.add(text + packed, wordLength, valueLength, text + end_);
             packed += wordLength + valueLength;
             pair = next;
             if (!seek(next))
@@ -675,7 +700,7 @@ void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPai
                 --kept;
             valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
         }
-        out.add(text + packed, wordLength, valueLength);
+        out.add(text + packed, wordLength, valueLength, text + items.end());
         packed += wordLength + valueLength;
     }
 }

@@ -3,6 +3,7 @@
 #include "Dictionary.h"
 #include "DictionaryText.h"
 #include "EncodedFiles.h"
+#include "KeyHash.h"
 #include "LowerCase.h"
 #include "RecordingLineList.h"
 
@@ -96,6 +97,7 @@ class DictionaryTest : public QObject {
     void listAllCallsClearThenOneAdd();
 
     void windows1251Tables();
+    void keyHashInFixedSteps();
 
   private:
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("test.vzn"));
@@ -644,6 +646,22 @@ void DictionaryTest::windows1251Tables() {
             QCOMPARE(kWindows1251[b], char16_t(0x98));
         }
         QCOMPARE(QString(QChar(kWindows1251Lower[b])), lowerCaseKey(QString(QChar(kWindows1251[b]))));
+    }
+}
+
+// The loader hashes short keys in fixed steps, the look-ups unit by unit: both must agree at
+// every length, with units of every width.
+void DictionaryTest::keyHashInFixedSteps() {
+    const std::array<char16_t, 16> units = {u'а',   u'Z', 0xFFFF, u'ё', 0x0001, 0x8000, u'я', u'q',
+                                            0x00A0, u'Ґ', 0x7FFF, u'ы', u'1',   0xFFFE, u'ж', u'%'};
+    for (unsigned length = 0; length <= units.size(); ++length) {
+        KeyHash stepByStep;
+        std::array<char16_t, 16> padded{};
+        for (unsigned i = 0; i < length; ++i) {
+            stepByStep.add(units[i]);
+            padded[i] = units[i];
+        }
+        QCOMPARE(KeyHash::ofPadded(padded, length).value(), stepByStep.value());
     }
 }
 
