@@ -599,13 +599,11 @@ template <typename Unit> class PlainPairReader {
         }
         return mask;
     }
-    // Puts the window at `at` unless it already covers it, dropping the stops before it; false
-    // when a window there would run past the text.
+    // Puts the window at `at`, the start of a pair; false when a window there would run past
+    // the text. The window is made anew at every pair, even where the last one covers `at`: most
+    // pairs then lie within one window, and whether the stops run out before a pair's end, which
+    // the processor could rarely foresee, is seldom asked.
     bool seek(qsizetype at) {
-        if (at < window_ + kWindow && at >= window_) {
-            stops_ &= ~std::uint64_t{0} << (at - window_);
-            return true;
-        }
         if (at + kWindow > end_)
             return false;
         window_ = at;
