@@ -419,11 +419,10 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
     return DataSection{at, end, static_cast<char16_t>(text[lines[2].first])};
 }
 
-// The KeyHash of a packed word. A windows-1251 word of up to sixteen units, with sixteen units
+// The KeyHash of a word. A windows-1251 word of up to sixteen units, with sixteen units
 // of text from its start, is hashed in a fixed number of steps: a loop over its units would end
 // at a length that differs from word to word, where the processor mostly guesses wrong.
-template <typename Unit>
-std::uint32_t packedKeyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
+template <typename Unit> std::uint32_t keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
 #if defined(__SSE2__)
     if constexpr (sizeof(Unit) == 1) {
         if (length <= 16 && textEnd - word >= 16) {
@@ -459,11 +458,10 @@ struct PackedPairs {
         keyLengths.reserve(pairs);
         hashes.reserve(pairs);
     }
-    // Adds the pair packed at `word`, right after the previous one; the text ends at `textEnd`.
-    template <typename Unit>
-    void add(const Unit* word, qsizetype wordLength, qsizetype valueLength, const Unit* textEnd) {
+    // Adds the pair packed right after the previous one, whose key has the KeyHash `hash`.
+    void add(std::uint32_t hash, qsizetype wordLength, qsizetype valueLength) {
         keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
-        hashes.push_back(packedKeyHash(word, wordLength, textEnd));
+        hashes.push_back(hash);
         starts.push_back(starts.back() + static_cast<std::uint32_t>(wordLength + valueLength));
     }
 };
@@ -508,6 +506,9 @@ template <typename Unit> class PlainPairReader {
             if (next < 0 || hasSpace(pair, wordEnd - pair))
                 break;
             const qsizetype wordLength = wordEnd - pair;
+            // Hashed where the file has it: the packed copy would be read back right after the
+            // stores that make it, which the processor cannot pass on to a load that spans two.
+            const std::uint32_t hash = keyHash(text + pair, wordLength, text + end_);
             move<2>(pair, packed, wordLength);
             // The first piece, even when empty, then each later one after a line break.
             qsizetype valueLength = pieces[0].end - pieces[0].begin;
@@ -517,7 +518,7 @@ template <typename Unit> class PlainPairReader {
                 move<1>(pieces[i].begin, packed + wordLength + valueLength, pieces[i].end - pieces[i].begin);
                 valueLength += pieces[i].end - pieces[i].begin;
             }
-            out.add(text + packed, wordLength, valueLength, text + end_);
+            out.add(hash, wordLength, valueLength);
             packed += wordLength + valueLength;
             pair = next;
             if (!seek(next))
@@ -698,7 +699,7 @@ void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPai
                 --kept;
             valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
         }
-        out.add(text + packed, wordLength, valueLength, text + items.end());
+        out.add(keyHash(text + packed, wordLength, text + items.end()), wordLength, valueLength);
         packed += wordLength + valueLength;
     }
 }
