@@ -423,19 +423,21 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
 // of text from its start, is hashed in a fixed number of steps: a loop over its units would end
 // at a length that differs from word to word, where the processor mostly guesses wrong.
 template <typename Unit> std::uint32_t keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
     if constexpr (sizeof(Unit) == 1) {
         if (length <= 16 && textEnd - word >= 16) {
-            // The units after the word become zeros, which lower-case to zeros.
+            // The units after the word become zeros, which lower-case to zeros. The sixteen
+            // bytes are taken apart in two registers: through memory, each would wait for the
+            // store of all sixteen.
             const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
             const __m128i inWord = _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(length)));
-            alignas(16) std::array<std::uint8_t, 16> bytes;
-            _mm_store_si128(reinterpret_cast<__m128i*>(bytes.data()),
-                            _mm_and_si128(Block<Unit>::load(word), inWord));
-            std::array<char16_t, 16> lowered;
-            for (std::size_t i = 0; i < 16; ++i)
-                lowered[i] = loweredUnit(bytes[i]);
-            return KeyHash::ofPadded(lowered, static_cast<unsigned>(length)).value();
+            const __m128i bytes = _mm_and_si128(Block<Unit>::load(word), inWord);
+            const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+            const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+            const auto unitAt = [low, high](std::size_t i) {
+                return loweredUnit(static_cast<std::uint8_t>((i < 8 ? low : high) >> (8 * (i % 8))));
+            };
+            return KeyHash::ofPadded(unitAt, static_cast<unsigned>(length)).value();
         }
     }
 #endif

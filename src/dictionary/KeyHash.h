@@ -3,7 +3,6 @@
 #include "DictionaryText.h"
 #include "LowerCase.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -16,14 +15,15 @@
 class KeyHash {
   public:
     void add(char16_t unit) { state_ = std::rotl(state_, 5) ^ unit; }
-    // The hash of the first `length` units of `units` (at most sixteen), which holds zeros after
-    // them: the same as adding them one by one, in a fixed number of steps that do not wait for
-    // each other. A unit comes out rotated once for each unit added after it, so all sixteen are
-    // rotated as if the text were sixteen long, and their sum is turned back by the difference.
-    static KeyHash ofPadded(const std::array<char16_t, 16>& units, unsigned length) {
+    // The hash of the first `length` units (at most sixteen) of the sixteen that `unitAt(i)`
+    // gives, zeros after them: the same as adding them one by one, in a fixed number of steps
+    // that do not wait for each other. A unit comes out rotated once for each unit added after
+    // it, so all sixteen are rotated as if the text were sixteen long, and their sum is turned
+    // back by the difference.
+    template <typename UnitAt> static KeyHash ofPadded(UnitAt&& unitAt, unsigned length) {
         KeyHash hash;
         hash.state_ = std::rotl(hash.state_, static_cast<int>(5 * length % 64)) ^
-                      std::rotr(spread(units, std::make_index_sequence<16>{}),
+                      std::rotr(spread(unitAt, std::make_index_sequence<16>{}),
                                 static_cast<int>(5 * (16 - length) % 64));
         return hash;
     }
@@ -39,9 +39,9 @@ class KeyHash {
 
   private:
     // Each unit rotated once for each unit after it in a text of sixteen, all added together.
-    template <std::size_t... i>
-    static std::uint64_t spread(const std::array<char16_t, 16>& units, std::index_sequence<i...>) {
-        return (std::rotl(std::uint64_t{units[i]}, static_cast<int>(5 * (15 - i) % 64)) ^ ...);
+    template <typename UnitAt, std::size_t... i>
+    static std::uint64_t spread(UnitAt& unitAt, std::index_sequence<i...>) {
+        return (std::rotl(std::uint64_t{unitAt(i)}, static_cast<int>(5 * (15 - i) % 64)) ^ ...);
     }
     std::uint64_t state_ = 0xcbf29ce484222325ULL;
 };

@@ -661,7 +661,8 @@ void DictionaryTest::keyHashInFixedSteps() {
             stepByStep.add(units[i]);
             padded[i] = units[i];
         }
-        QCOMPARE(KeyHash::ofPadded(padded, length).value(), stepByStep.value());
+        const auto unitAt = [&padded](std::size_t i) { return padded[i]; };
+        QCOMPARE(KeyHash::ofPadded(unitAt, length).value(), stepByStep.value());
     }
 }
 
