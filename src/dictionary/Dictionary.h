@@ -71,6 +71,8 @@ class WordIndex {
                                       std::vector<std::uint32_t>&& hashes);
     // The entry whose key is exactly `key` (hashed by KeyHash), or kNoEntry.
     std::uint32_t find(QStringView key, std::uint32_t hash) const;
+    // The same for a key that the filter lets through.
+    std::uint32_t findInGroup(QStringView key, std::uint32_t hash) const;
     // For each length l from 1 to entries.size(), the entry whose key is the first l units of
     // `text`, or kNoEntry, into entries[l - 1]. The look-ups are made together so that their
     // reads of memory overlap.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -293,8 +294,10 @@ bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
 }
 
 std::uint32_t WordIndex::find(QStringView key, std::uint32_t hash) const {
-    if (!mayHold(hash))
-        return kNoEntry;
+    return mayHold(hash) ? findInGroup(key, hash) : kNoEntry;
+}
+
+std::uint32_t WordIndex::findInGroup(QStringView key, std::uint32_t hash) const {
     const auto group = static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
     const char16_t* wanted = key.utf16();
     return withUnits(units_, [&](const auto* text) {
@@ -321,22 +324,32 @@ void WordIndex::findPrefixes(QStringView text, std::span<std::uint32_t> entries)
         return;
     }
     // Each look-up reads the filter, then a group's start, then its slots: ask for each of
-    // these for all the pieces before reading any, so that the waits overlap.
+    // these for all the pieces before reading any, so that the waits overlap. The pieces go
+    // sixty-four at a time, with a bit for each that the filter lets through.
     const auto groupOf = [this](std::uint32_t hash) { return std::uint64_t{hash} >> groupShift_; };
     KeyHash hash;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        hash.add(text[static_cast<qsizetype>(i)].unicode());
-        entries[i] = hash.value();
-        prefetch(&filter_[filterWord(entries[i])]);
+    for (std::size_t first = 0; first < entries.size(); first += 64) {
+        const auto chunk = entries.subspan(first, std::min<std::size_t>(64, entries.size() - first));
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            hash.add(text[static_cast<qsizetype>(first + i)].unicode());
+            chunk[i] = hash.value();
+            prefetch(&filter_[filterWord(chunk[i])]);
+        }
+        std::uint64_t passed = 0;
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            if (mayHold(chunk[i])) {
+                passed |= std::uint64_t{1} << i;
+                prefetch(&groupStarts_[groupOf(chunk[i])]);
+            }
+        }
+        for (std::uint64_t bits = passed; bits != 0; bits &= bits - 1)
+            prefetch(&slots_[groupStarts_[groupOf(chunk[static_cast<std::size_t>(std::countr_zero(bits))])]]);
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            chunk[i] = ((passed >> i) & 1) != 0
+                           ? findInGroup(text.first(static_cast<qsizetype>(first + i) + 1), chunk[i])
+                           : kNoEntry;
+        }
     }
-    for (const std::uint32_t pieceHash : entries)
-        if (mayHold(pieceHash))
-            prefetch(&groupStarts_[groupOf(pieceHash)]);
-    for (const std::uint32_t pieceHash : entries)
-        if (mayHold(pieceHash))
-            prefetch(&slots_[groupStarts_[groupOf(pieceHash)]]);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i] = find(text.first(static_cast<qsizetype>(i) + 1), entries[i]);
 }
 
 void WordIndex::appendEntries(QString& out, QStringView separator, QStringView terminator) const {

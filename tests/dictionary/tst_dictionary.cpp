@@ -91,6 +91,7 @@ class DictionaryTest : public QObject {
     void translate();
     void translateLongPastedText();
     void translateEmptyDictionary();
+    void translatePiecesPastSixtyFourUnits();
 
     void listAll_data();
     void listAll();
@@ -575,6 +576,17 @@ void DictionaryTest::translateLongPastedText() {
     dictionary.Translate(text, out, true);
     // Trying every piece would take hours; the limit leaves room for a sanitizer build.
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+// Pieces are looked up sixty-four lengths at a time: keys found in the second and third batch.
+void DictionaryTest::translatePiecesPastSixtyFourUnits() {
+    const QString longKey(70, u'x');
+    const QString longerKey = longKey + QString(60, u'y');
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";q;one;" + longKey + ";long;" + longerKey + ";longer"})));
+    RecordingLineList out;
+    dictionary.Translate("q" + longerKey, out, true);
+    QCOMPARE(out.items, QStringList({"q - one", longKey + " - long", longerKey + " - longer"}));
 }
 
 void DictionaryTest::translateEmptyDictionary() {
