@@ -461,7 +461,8 @@ struct PackedPairs {
         hashes.reserve(pairs);
     }
     // Adds the pair packed right after the previous one, whose key has the KeyHash `hash`.
-    void add(std::uint32_t hash, qsizetype wordLength, qsizetype valueLength) {
+    // Always inlined: it is on the path of every pair, where the compiler would rather call it.
+    [[gnu::always_inline]] void add(std::uint32_t hash, qsizetype wordLength, qsizetype valueLength) {
         keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
         hashes.push_back(hash);
         starts.push_back(starts.back() + static_cast<std::uint32_t>(wordLength + valueLength));
