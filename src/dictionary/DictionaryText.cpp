@@ -141,10 +141,31 @@ qint64 firstZero(const char* bytes, qint64 size) {
     return zero ? static_cast<const char*>(zero) - bytes : -1;
 }
 
+// Reads up to `size` bytes at `offset` into `into` as readAt does, a megabyte at a time, and
+// looks for a zero byte in each megabyte while it is still in the processor's cache: `zero`
+// gets where the first zero byte among them is, or -1.
+qint64 readFindingZero(int fd, char* into, qint64 size, qint64 offset, int& error, qint64& zero) {
+    constexpr qint64 kPiece = qint64{1} << 20;
+    zero = -1;
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 wanted = std::min(kPiece, size - got);
+        const qint64 n = readAt(fd, into + got, wanted, offset + got, error);
+        if (zero < 0) {
+            const qint64 at = firstZero(into + got, n);
+            if (at >= 0)
+                zero = got + at;
+        }
+        got += n;
+        if (n < wanted)
+            break;
+    }
+    return got;
+}
+
 // Reads the first `size` bytes of the file, the second half on a second thread; returns how
 // many bytes from the start came without a gap (fewer when the file shrank meanwhile; the
-// caller reads on from there). Each thread also looks for a zero byte in what it read, while
-// the bytes are fresh: `zero` gets where the first of those bytes is, or -1.
+// caller reads on from there). `zero` gets where the first zero byte among them is, or -1.
 qint64 readInTwo(int fd, char* into, qint64 size, int& error, qint64& zero) {
     const qint64 half = (size / 2) & ~qint64{4095};
     int secondError = 0;
@@ -153,16 +174,12 @@ qint64 readInTwo(int fd, char* into, qint64 size, int& error, qint64& zero) {
     std::thread second;
     try {
         second = std::thread([&] {
-            secondGot = readAt(fd, into + half, size - half, half, secondError);
-            secondZero = firstZero(into + half, secondGot);
+            secondGot = readFindingZero(fd, into + half, size - half, half, secondError, secondZero);
         });
     } catch (const std::system_error&) {
-        const qint64 got = readAt(fd, into, size, 0, error); // no thread to be had
-        zero = firstZero(into, got);
-        return got;
+        return readFindingZero(fd, into, size, 0, error, zero); // no thread to be had
     }
-    const qint64 firstGot = readAt(fd, into, half, 0, error);
-    zero = firstZero(into, firstGot);
+    const qint64 firstGot = readFindingZero(fd, into, half, 0, error, zero);
     second.join();
     if (error == 0)
         error = secondError;
