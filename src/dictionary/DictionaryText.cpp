@@ -17,6 +17,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <system_error>
@@ -95,20 +96,6 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<std::uint8_t> pre
         if (static_cast<std::uint8_t>(bytes[i++]) != byte)
             return false;
     return true;
-}
-
-// Asks for the big pages of the system for the inside of a large buffer before it is first
-// written: a dictionary of tens of megabytes then costs a few page faults instead of thousands.
-// Only a hint; nothing changes where the system does not take it.
-void adviseLargePages([[maybe_unused]] char* data, [[maybe_unused]] qsizetype size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end =
-        (reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size)) & ~(kLargePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
 }
 
 #if defined(Q_OS_UNIX)
@@ -197,6 +184,16 @@ QString unreadableMessage(const QString& fileName, const QString& reason) {
 
 } // namespace
 
+void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 DictionaryText decodeDictionaryBytes(QByteArray bytes, qsizetype zeroFree) {
     DictionaryText text;
     if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
@@ -234,7 +231,7 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
     if (expected > kLargestText)
         throw FileReadError(unreadableMessage(fileName, QStringLiteral("Файл слишком велик для словаря.")));
     QByteArray bytes(static_cast<qsizetype>(expected), Qt::Uninitialized);
-    adviseLargePages(bytes.data(), bytes.size());
+    adviseLargePages(bytes.data(), static_cast<std::size_t>(bytes.size()));
     qint64 got = 0;
     qsizetype zeroFree = 0; // bytes from the start known to hold no zero byte
 #if defined(Q_OS_UNIX)

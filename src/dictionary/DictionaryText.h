@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The text of a dictionary file as the loader works on it. A file without a byte-order mark is
@@ -26,6 +27,11 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
 // (strictly: any invalid sequence makes the whole text empty), anything else windows-1251.
 // The first `zeroFree` bytes are known to hold no zero byte (the reader looked already).
 DictionaryText decodeDictionaryBytes(QByteArray bytes, qsizetype zeroFree = 0);
+
+// Asks for the big pages of the system for the inside of a large buffer before it is first
+// written: tens of megabytes then cost a few page faults instead of thousands. Only a hint;
+// nothing changes where the system does not take it.
+void adviseLargePages(void* data, std::size_t size);
 
 // The Unicode character of each windows-1251 byte (0x98, which the code page leaves undefined,
 // becomes U+0098), and the same lower-cased by the program's one lower-casing rule.

@@ -251,7 +251,11 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
         ++groupStarts_[groupOf(hashes[entry])];
         longestKey_ = std::max(longestKey_, keyLengths_[entry]);
     }
-    slots_.resize(hashes.size()); // while the other half is counted
+    // While the other half is counted. Every slot is written, so big pages cost no memory.
+    slots_.clear();
+    slots_.reserve(hashes.size());
+    adviseLargePages(slots_.data(), hashes.size() * sizeof(Slot));
+    slots_.resize(hashes.size());
     counted.wait();
     longestKey_ = std::max(longestKey_, longestInSecondHalf);
     std::uint32_t start = 0;
