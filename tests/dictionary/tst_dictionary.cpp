@@ -99,6 +99,7 @@ class DictionaryTest : public QObject {
 
     void windows1251Tables();
     void keyHashInFixedSteps();
+    void everyWindows1251UnitOfAKey();
 
   private:
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("test.vzn"));
@@ -675,6 +676,22 @@ void DictionaryTest::keyHashInFixedSteps() {
         }
         const auto unitAt = [&padded](std::size_t i) { return padded[i]; };
         QCOMPARE(KeyHash::ofPadded(unitAt, length).value(), stepByStep.value());
+    }
+}
+
+// The loader hashes a short windows-1251 key from its bytes, the look-up the word typed: a key
+// made of any one unit, in the first and the second eight of its units, is found by its
+// lower-cased form.
+void DictionaryTest::everyWindows1251UnitOfAKey() {
+    for (unsigned byte = 1; byte < 256; ++byte) {
+        if (byte == ';' || byte == '^' || byte == ' ' || byte == '\r' || byte == '\n')
+            continue; // the delimiter, a line break, a space
+        const QByteArray key = "x" + QByteArray(11, static_cast<char>(byte));
+        Dictionary dictionary;
+        dictionary.Load(write("Vyaznoslov\r\n1\r\n;\r\n;" + key + ";v\r\n"));
+        const QString lowered = "x" + QString(11, QChar(kWindows1251Lower[byte]));
+        QVERIFY2(dictionary.words.value(lowered) == QStringLiteral("v"),
+                 qPrintable(QString::number(byte, 16)));
     }
 }
 
