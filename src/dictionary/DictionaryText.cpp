@@ -17,7 +17,6 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <system_error>
