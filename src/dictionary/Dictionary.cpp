@@ -1,5 +1,6 @@
 #include "Dictionary.h"
 
+#include "BesideJob.h"
 #include "DictionaryText.h"
 #include "KeyHash.h"
 
@@ -527,8 +528,6 @@ template <typename Unit> class PlainPairReader {
             if (!seek(next))
                 break;
         }
-        // The stops of the pair not read may have been taken: the next call starts afresh.
-        window_ = -kWindow;
         return pair;
     }
 
@@ -652,8 +651,8 @@ template <typename Unit> class PlainPairReader {
     Unit delimiter_;
     bool usable_;
     __m128i delimiters_;
-    // The mask's window: the stops not yet taken in [window_, window_ + 64); none yet.
-    qsizetype window_ = -kWindow;
+    // The mask's window: the stops not yet taken in [window_, window_ + 64), set by seek().
+    qsizetype window_ = 0;
     std::uint64_t stops_ = 0;
 };
 #endif
@@ -754,18 +753,9 @@ template <typename Unit> std::optional<qsizetype> splitPoint(const Unit* text, c
     // The units before the middle are counted in two halves, one beside this thread.
     const qsizetype quarter = data.begin + (middle - data.begin) / 2;
     std::pair<bool, bool> secondQuarter{false, false};
-    const auto countSecondQuarter = [&] {
-        secondQuarter = oddCountAndQuote(text, quarter, middle, data.delimiter);
-    };
-    std::thread counter;
-    try {
-        counter = std::thread(countSecondQuarter);
-    } catch (const std::system_error&) {
-        countSecondQuarter();
-    }
+    BesideJob counter([&] { secondQuarter = oddCountAndQuote(text, quarter, middle, data.delimiter); });
     const auto firstQuarter = oddCountAndQuote(text, data.begin, quarter, data.delimiter);
-    if (counter.joinable())
-        counter.join();
+    counter.wait();
     if (firstQuarter.second || secondQuarter.second)
         return std::nullopt;
     qsizetype counted = middle; // delimiters before here are counted in `oddDelimiters`
@@ -848,23 +838,16 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
     // first side's, beside the joining of the other lists.
     const std::uint32_t firstEnd = pairs.starts.back();
     const std::uint32_t shift = static_cast<std::uint32_t>(secondBegin) - firstEnd;
-    const auto moveText = [&] {
+    BesideJob mover([&] {
         std::memmove(text + firstEnd, text + secondBegin,
                      (second.starts.back() - firstEnd - shift) * sizeof(Unit));
         pairs.hashes.insert(pairs.hashes.end(), second.hashes.begin(), second.hashes.end());
-    };
-    std::thread mover;
-    try {
-        mover = std::thread(moveText);
-    } catch (const std::system_error&) {
-        moveText();
-    }
+    });
     const std::size_t firstPairs = pairs.keyLengths.size();
     std::transform(second.starts.begin() + 1, second.starts.end(), std::back_inserter(pairs.starts),
                    [shift](std::uint32_t start) { return start - shift; });
     pairs.keyLengths.insert(pairs.keyLengths.end(), second.keyLengths.begin(), second.keyLengths.end());
-    if (mover.joinable())
-        mover.join();
+    mover.wait();
     if (second.failure) {
         pairs.failure = std::move(second.failure);
         pairs.failure->pair += firstPairs;

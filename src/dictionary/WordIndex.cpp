@@ -1,12 +1,11 @@
 // The storage and hash index of a dictionary's entries; the layout is explained in Dictionary.h.
+#include "BesideJob.h"
 #include "Dictionary.h"
 #include "KeyHash.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -66,33 +65,6 @@ const std::array<std::uint8_t, 256>& windows1251Ranks() {
     }();
     return ranks;
 }
-
-// Runs a job on a second thread for a large index, and right away for a small one or when no
-// thread is to be had. wait() (or the end of its life) waits for it.
-class BesideJob {
-  public:
-    template <typename Job> BesideJob(std::size_t size, Job&& job) {
-        constexpr std::size_t kWorthAThread = std::size_t{1} << 16;
-        if (size >= kWorthAThread) {
-            try {
-                thread_ = std::thread(std::forward<Job>(job));
-                return;
-            } catch (const std::system_error&) {
-            }
-        }
-        job();
-    }
-    BesideJob(const BesideJob&) = delete;
-    BesideJob& operator=(const BesideJob&) = delete;
-    ~BesideJob() { wait(); }
-    void wait() {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-  private:
-    std::thread thread_;
-};
 
 } // namespace
 
