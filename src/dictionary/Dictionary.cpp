@@ -420,31 +420,44 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
     return DataSection{at, end, static_cast<char16_t>(text[lines[2].first])};
 }
 
-// The KeyHash of a word. A windows-1251 word of up to sixteen units, with sixteen units
-// of text from its start, is hashed in a fixed number of steps: a loop over its units would end
-// at a length that differs from word to word, where the processor mostly guesses wrong.
+// The KeyHash of a word. A windows-1251 word of up to sixteen units, with sixteen units of
+// text from its start, is hashed in a fixed number of steps when it holds no byte from 0x80 to
+// 0xBF but Ё and ё: then each of its bytes lower-cases to the code that the hash takes in one
+// byte, Latin capitals and А to Я by adding 0x20 and Ё by adding 0x10. (A loop over its units
+// would end at a length that differs from word to word, where the processor mostly guesses
+// wrong.)
 template <typename Unit> std::uint32_t keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
     if constexpr (sizeof(Unit) == 1) {
         if (length <= 16 && textEnd - word >= 16) {
-            // The units after the word become zeros, which lower-case to zeros. The sixteen
-            // bytes are taken apart in two registers: through memory, each would wait for the
-            // store of all sixteen.
+            // The bytes after the word become zeros. Compared as signed, 0x80 to 0xBF are the
+            // lowest bytes and 0xC0 to 0xDF come next.
+            const auto splat = [](int byte) { return _mm_set1_epi8(static_cast<char>(byte)); };
             const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i inWord = _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(length)));
+            const __m128i inWord = _mm_cmplt_epi8(positions, splat(static_cast<int>(length)));
             const __m128i bytes = _mm_and_si128(Block<Unit>::load(word), inWord);
-            const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
-            const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
-            const auto unitAt = [low, high](std::size_t i) {
-                return loweredUnit(static_cast<std::uint8_t>((i < 8 ? low : high) >> (8 * (i % 8))));
-            };
-            return KeyHash::ofPadded(unitAt, static_cast<unsigned>(length)).value();
+            const __m128i capitalYo = _mm_cmpeq_epi8(bytes, splat(0xA8));
+            const __m128i yo = _mm_or_si128(capitalYo, _mm_cmpeq_epi8(bytes, splat(0xB8)));
+            if (_mm_movemask_epi8(_mm_andnot_si128(yo, _mm_cmplt_epi8(bytes, splat(0xC0)))) == 0) {
+                const __m128i latinCapitals = _mm_and_si128(_mm_cmpgt_epi8(bytes, splat('A' - 1)),
+                                                            _mm_cmplt_epi8(bytes, splat('Z' + 1)));
+                const __m128i cyrillicCapitals = _mm_andnot_si128(yo, _mm_cmplt_epi8(bytes, splat(0xE0)));
+                const __m128i lowering =
+                    _mm_or_si128(_mm_and_si128(_mm_or_si128(latinCapitals, cyrillicCapitals), splat(0x20)),
+                                 _mm_and_si128(capitalYo, splat(0x10)));
+                const __m128i codes = _mm_add_epi8(bytes, lowering);
+                return KeyHash::ofCodeBytes(
+                           static_cast<std::uint64_t>(_mm_cvtsi128_si64(codes)),
+                           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(codes, codes))),
+                           static_cast<unsigned>(length))
+                    .value();
+            }
         }
     }
 #endif
     KeyHash hash;
     for (const Unit unit : std::span(word, static_cast<std::size_t>(length)))
-        hash.add(loweredUnit(unit));
+        hash.addCode(loweredCode(unit));
     return hash.value();
 }
 
@@ -905,10 +918,13 @@ void Dictionary::Translate(QString word, LineList& out, bool pieces) const {
         return;
     // Every piece by start, then by length; none longer than the longest key can be known.
     std::vector<std::uint32_t> entries(static_cast<std::size_t>(std::min(text.size(), longest)));
+    std::vector<char16_t> codes(static_cast<std::size_t>(text.size()));
+    std::transform(text.begin(), text.end(), codes.begin(),
+                   [](QChar unit) { return KeyHash::code(unit.unicode()); });
     for (qsizetype start = 0; start < text.size(); ++start) {
         const auto found =
             std::span(entries).first(static_cast<std::size_t>(std::min(text.size() - start, longest)));
-        words.findPrefixes(text.sliced(start), found);
+        words.findPrefixes(text.sliced(start), codes.data() + start, found);
         for (std::size_t i = 0; i < found.size(); ++i) {
             const auto length = static_cast<qsizetype>(i) + 1;
             if (length != text.size()) // the word itself is not a piece

@@ -74,9 +74,10 @@ class WordIndex {
     // The same for a key that the filter lets through.
     std::uint32_t findInGroup(QStringView key, std::uint32_t hash) const;
     // For each length l from 1 to entries.size(), the entry whose key is the first l units of
-    // `text`, or kNoEntry, into entries[l - 1]. The look-ups are made together so that their
-    // reads of memory overlap.
-    void findPrefixes(QStringView text, std::span<std::uint32_t> entries) const;
+    // `text`, or kNoEntry, into entries[l - 1]; `codes` holds KeyHash::code of each of those
+    // units (made once for a whole word, whose pieces share them). The look-ups are made
+    // together so that their reads of memory overlap.
+    void findPrefixes(QStringView text, const char16_t* codes, std::span<std::uint32_t> entries) const;
     bool hasEmptyValue(std::uint32_t entry) const {
         return starts_[entry] + keyLengths_[entry] == starts_[entry + 1];
     }

@@ -1,6 +1,7 @@
 #include "DictionaryText.h"
 
 #include "DictionaryError.h"
+#include "KeyHash.h"
 
 #include <QChar>
 #include <QFile>
@@ -61,6 +62,12 @@ constexpr std::array<char16_t, 256> makeTable(bool lower) {
 
 constexpr std::array<char16_t, 256> kWindows1251 = makeTable(false);
 constexpr std::array<char16_t, 256> kWindows1251Lower = makeTable(true);
+constexpr std::array<char16_t, 256> kWindows1251Code = [] {
+    std::array<char16_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = KeyHash::code(kWindows1251Lower[b]);
+    return table;
+}();
 
 namespace {
 

@@ -294,7 +294,8 @@ std::uint32_t WordIndex::findInGroup(QStringView key, std::uint32_t hash) const 
     });
 }
 
-void WordIndex::findPrefixes(QStringView text, std::span<std::uint32_t> entries) const {
+void WordIndex::findPrefixes(QStringView text, const char16_t* codes,
+                             std::span<std::uint32_t> entries) const {
     if (slots_.empty()) {
         std::fill(entries.begin(), entries.end(), kNoEntry);
         return;
@@ -307,7 +308,7 @@ void WordIndex::findPrefixes(QStringView text, std::span<std::uint32_t> entries)
     for (std::size_t first = 0; first < entries.size(); first += 64) {
         const auto chunk = entries.subspan(first, std::min<std::size_t>(64, entries.size() - first));
         for (std::size_t i = 0; i < chunk.size(); ++i) {
-            hash.add(text[static_cast<qsizetype>(first + i)].unicode());
+            hash.addCode(codes[first + i]);
             chunk[i] = hash.value();
             prefetch(&filter_[filterWord(chunk[i])]);
         }

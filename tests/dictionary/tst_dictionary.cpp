@@ -98,7 +98,7 @@ class DictionaryTest : public QObject {
     void listAllCallsClearThenOneAdd();
 
     void windows1251Tables();
-    void keyHashInFixedSteps();
+    void keyHashOfCodeBytes();
     void everyWindows1251UnitOfAKey();
 
   private:
@@ -662,21 +662,32 @@ void DictionaryTest::windows1251Tables() {
     }
 }
 
-// The loader hashes short keys in fixed steps, the look-ups unit by unit: both must agree at
-// every length, with units of every width.
-void DictionaryTest::keyHashInFixedSteps() {
-    const std::array<char16_t, 16> units = {u'а',   u'Z', 0xFFFF, u'ё', 0x0001, 0x8000, u'я', u'q',
-                                            0x00A0, u'Ґ', 0x7FFF, u'ы', u'1',   0xFFFE, u'ж', u'%'};
+// The loader hashes short keys from their codes' bytes, the look-ups unit by unit: both must
+// agree at every length.
+void DictionaryTest::keyHashOfCodeBytes() {
+    const std::array<char16_t, 16> units = {u'а', u'z', u'я', u'ж', u'1', u'q',    u'ы', u'%',
+                                            u'п', u'~', u'ю', u'a', u'ё', u'\x7f', u'щ', u'o'};
     for (unsigned length = 0; length <= units.size(); ++length) {
         KeyHash stepByStep;
-        std::array<char16_t, 16> padded{};
+        std::array<std::uint8_t, 16> codes{};
         for (unsigned i = 0; i < length; ++i) {
             stepByStep.add(units[i]);
-            padded[i] = units[i];
+            codes[i] = static_cast<std::uint8_t>(KeyHash::code(units[i]));
         }
-        const auto unitAt = [&padded](std::size_t i) { return padded[i]; };
-        QCOMPARE(KeyHash::ofPadded(unitAt, length).value(), stepByStep.value());
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            low |= std::uint64_t{codes[i]} << (8 * i);
+            high |= std::uint64_t{codes[8 + i]} << (8 * i);
+        }
+        QCOMPARE(KeyHash::ofCodeBytes(low, high, length).value(), stepByStep.value());
     }
+    // Small Cyrillic and Latin-1 letters trade codes: no two units share one.
+    QCOMPARE(KeyHash::code(u'а'), char16_t(0xE0));
+    QCOMPARE(KeyHash::code(0x00E0), char16_t(0x0430));
+    QCOMPARE(KeyHash::code(u'ё'), char16_t(0xB8));
+    QCOMPARE(KeyHash::code(0x00B8), u'ё');
+    QCOMPARE(KeyHash::code(u'A'), u'A');
 }
 
 // The loader hashes a short windows-1251 key from its bytes, the look-up the word typed: a key
