@@ -21,6 +21,17 @@
 #include <emmintrin.h>
 #endif
 
+// Loops of a fixed short count on the path of every pair, written once, are laid out in full:
+// at the optimisation level of a release build the compiler keeps them as loops.
+#if defined(__clang__)
+#define VYAZ_UNROLL(n) _Pragma("unroll")
+#elif defined(__GNUC__)
+#define VYAZ_UNROLL_TEXT(n) _Pragma(#n)
+#define VYAZ_UNROLL(n) VYAZ_UNROLL_TEXT(GCC unroll n)
+#else
+#define VYAZ_UNROLL(n)
+#endif
+
 namespace {
 
 // What a failed load tells the user. The caller adds the file name.
@@ -420,13 +431,14 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
     return DataSection{at, end, static_cast<char16_t>(text[lines[2].first])};
 }
 
-// The KeyHash of a word. A windows-1251 word of up to sixteen units, with sixteen units of
-// text from its start, is hashed in a fixed number of steps when it holds no byte from 0x80 to
-// 0xBF but Ё and ё: then each of its bytes lower-cases to the code that the hash takes in one
-// byte, Latin capitals and А to Я by adding 0x20 and Ё by adding 0x10. (A loop over its units
-// would end at a length that differs from word to word, where the processor mostly guesses
-// wrong.)
-template <typename Unit> std::uint32_t keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
+// The KeyHash of a word, or nothing when the word holds a space and `lookForSpace`. A
+// windows-1251 word of up to sixteen units, with sixteen units of text from its start, is
+// hashed in a fixed number of steps when it holds no byte from 0x80 to 0xBF but Ё and ё: then
+// each of its bytes lower-cases to the code that the hash takes in one byte, Latin capitals and
+// А to Я by adding 0x20 and Ё by adding 0x10. (A loop over its units would end at a length that
+// differs from word to word, where the processor mostly guesses wrong.)
+template <bool lookForSpace, typename Unit>
+std::optional<std::uint32_t> keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
     if constexpr (sizeof(Unit) == 1) {
         if (length <= 16 && textEnd - word >= 16) {
@@ -436,6 +448,8 @@ template <typename Unit> std::uint32_t keyHash(const Unit* word, qsizetype lengt
             const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
             const __m128i inWord = _mm_cmplt_epi8(positions, splat(static_cast<int>(length)));
             const __m128i bytes = _mm_and_si128(Block<Unit>::load(word), inWord);
+            if (lookForSpace && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, splat(' '))) != 0)
+                return std::nullopt;
             const __m128i capitalYo = _mm_cmpeq_epi8(bytes, splat(0xA8));
             const __m128i yo = _mm_or_si128(capitalYo, _mm_cmpeq_epi8(bytes, splat(0xB8)));
             if (_mm_movemask_epi8(_mm_andnot_si128(yo, _mm_cmplt_epi8(bytes, splat(0xC0)))) == 0) {
@@ -456,8 +470,13 @@ template <typename Unit> std::uint32_t keyHash(const Unit* word, qsizetype lengt
     }
 #endif
     KeyHash hash;
-    for (const Unit unit : std::span(word, static_cast<std::size_t>(length)))
+    bool space = false;
+    for (const Unit unit : std::span(word, static_cast<std::size_t>(length))) {
         hash.addCode(loweredCode(unit));
+        space |= lookForSpace && unit == u' ';
+    }
+    if (space)
+        return std::nullopt;
     return hash.value();
 }
 
@@ -520,12 +539,14 @@ template <typename Unit> class PlainPairReader {
             std::array<Piece, kMostPieces> pieces;
             std::size_t pieceCount = 0;
             const qsizetype next = readValue(value, stopAt, pieces, pieceCount);
-            if (next < 0 || hasSpace(pair, wordEnd - pair))
+            if (next < 0)
                 break;
             const qsizetype wordLength = wordEnd - pair;
             // Hashed where the file has it: the packed copy would be read back right after the
             // stores that make it, which the processor cannot pass on to a load that spans two.
-            const std::uint32_t hash = keyHash(text + pair, wordLength, text + end_);
+            const std::optional<std::uint32_t> hash = keyHash<true>(text + pair, wordLength, text + end_);
+            if (!hash)
+                break; // a word with a space
             move<2>(pair, packed, wordLength);
             // The first piece, even when empty, then each later one after a line break.
             qsizetype valueLength = pieces[0].end - pieces[0].begin;
@@ -535,7 +556,7 @@ template <typename Unit> class PlainPairReader {
                 move<1>(pieces[i].begin, packed + wordLength + valueLength, pieces[i].end - pieces[i].begin);
                 valueLength += pieces[i].end - pieces[i].begin;
             }
-            out.add(hash, wordLength, valueLength);
+            out.add(*hash, wordLength, valueLength);
             packed += wordLength + valueLength;
             pair = next;
             if (!seek(next))
@@ -603,6 +624,7 @@ template <typename Unit> class PlainPairReader {
     // Bit i is set when the unit at + i is a stop; the window must lie within the text.
     std::uint64_t stopMask(qsizetype at) const {
         std::uint64_t mask = 0;
+        VYAZ_UNROLL(4)
         for (int i = 0; i < 4; ++i) {
             const Unit* const units = text_ + at + i * 16;
             std::uint32_t bits = 0;
@@ -638,21 +660,11 @@ template <typename Unit> class PlainPairReader {
         stops_ &= stops_ - 1;
         return at;
     }
-    bool hasSpace(qsizetype from, qsizetype count) const {
-        const __m128i spaces = B::splat(u' ');
-        for (qsizetype done = 0; done < count; done += kBlock) {
-            int mask = _mm_movemask_epi8(B::equal(B::load(text_ + from + done), spaces));
-            if (count - done < kBlock)
-                mask &= (1 << ((count - done) * static_cast<qsizetype>(sizeof(Unit)))) - 1;
-            if (mask != 0)
-                return true;
-        }
-        return false;
-    }
     // Moves `count` units from `from` down to `to`, kGap or more lower: `blocks` blocks at
     // once, then block by block (what lands past `count` lands on units already read).
     template <int blocks> void move(qsizetype from, qsizetype to, qsizetype count) const {
         Unit* const text = text_;
+        VYAZ_UNROLL(3)
         for (int i = 0; i < blocks; ++i)
             B::store(text + to + i * kBlock, B::load(text + from + i * kBlock));
         for (qsizetype done = blocks * kBlock; done < count; done += kBlock)
@@ -714,7 +726,7 @@ void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPai
                 --kept;
             valueLength = kept == translation.firstCaret ? kept : joinTranslationPieces(value, valueLength);
         }
-        out.add(keyHash(text + packed, wordLength, text + items.end()), wordLength, valueLength);
+        out.add(*keyHash<false>(text + packed, wordLength, text + items.end()), wordLength, valueLength);
         packed += wordLength + valueLength;
     }
 }

@@ -54,6 +54,8 @@ class WordIndex {
     static constexpr std::uint64_t kFilterMix = 0x9E3779B97F4A7C15ULL;
 
     struct Slot {
+        Slot() {} // left as it is: an index is built by writing every slot
+        Slot(std::uint32_t slotHash, std::uint32_t slotEntry) : hash(slotHash), entry(slotEntry) {}
         std::uint32_t hash;
         std::uint32_t entry;
     };

@@ -223,7 +223,8 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
         ++groupStarts_[groupOf(hashes[entry])];
         longestKey_ = std::max(longestKey_, keyLengths_[entry]);
     }
-    // While the other half is counted. Every slot is written, so big pages cost no memory.
+    // While the other half is counted. Every slot is written, so big pages cost no memory, and
+    // none is cleared first.
     slots_.clear();
     slots_.reserve(hashes.size());
     adviseLargePages(slots_.data(), hashes.size() * sizeof(Slot));

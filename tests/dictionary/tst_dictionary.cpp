@@ -394,16 +394,26 @@ void DictionaryTest::largeFile_data() {
     QTest::addColumn<int>("badPair");      // a word with a space at this pair, or 0
     QTest::addColumn<int>("repeatedPair"); // this pair repeats pair 10's key, or 0
     QTest::addColumn<QString>("error");
-    QTest::addColumn<int>("nulPair"); // a NUL opens this pair's line, ending the text, or 0
+    QTest::addColumn<int>("nulPair");    // a NUL opens this pair's line, ending the text, or 0
+    QTest::addColumn<QString>("spaced"); // the bad pair's word is this, a space, its number
     constexpr int kPairs = 200000;
-    QTest::newRow("good") << 0 << 0 << QString() << 0;
-    QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3) << 0;
+    const QString w = QStringLiteral("w");
+    QTest::newRow("good") << 0 << 0 << QString() << 0 << w;
+    QTest::newRow("a fault near the end") << kPairs - 3 << 0 << badWord("w 199996", kPairs - 3) << 0 << w;
     QTest::newRow("a key of the start repeated near the end")
-        << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5) << 0;
-    QTest::newRow("faults near both ends, the first wins") << 12 << kPairs - 5 << badWord("w 11", 12) << 0;
-    QTest::newRow("a NUL in the first half") << 0 << 0 << QString() << kPairs / 3;
+        << 0 << kPairs - 5 << repeatedWord("W9", kPairs - 5) << 0 << w;
+    QTest::newRow("faults near both ends, the first wins")
+        << 12 << kPairs - 5 << badWord("w 11", 12) << 0 << w;
+    QTest::newRow("a NUL in the first half") << 0 << 0 << QString() << kPairs / 3 << w;
     QTest::newRow("a NUL in the second half, a fault after it")
-        << kPairs - 3 << 0 << QString() << kPairs * 2 / 3;
+        << kPairs - 3 << 0 << QString() << kPairs * 2 / 3 << w;
+    // Words hashed unit by unit rather than all at once.
+    QTest::newRow("a long word with a space") << 1000 << 0 << badWord("длинное-длинное-слово 999", 1000) << 0
+                                              << QStringLiteral("длинное-длинное-слово");
+    QTest::newRow("a word with Ё, ё and a space")
+        << kPairs - 3 << 0 << badWord("Ёлка-ёж 199996", kPairs - 3) << 0 << QStringLiteral("Ёлка-ёж");
+    QTest::newRow("a word with Ґ and a space")
+        << kPairs - 3 << 0 << badWord("Ґ 199996", kPairs - 3) << 0 << QStringLiteral("Ґ");
 }
 
 // A file of several megabytes, read the way large files are: the read, the pairs and the
@@ -413,13 +423,16 @@ void DictionaryTest::largeFile() {
     QFETCH(int, repeatedPair);
     QFETCH(QString, error);
     QFETCH(int, nulPair);
+    QFETCH(QString, spaced);
     constexpr int kPairs = 200000;
     QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
     for (int pair = 1; pair <= kPairs; ++pair) {
         if (pair == nulPair)
             bytes += '\0';
         const QByteArray number = QByteArray::number(pair - 1);
-        const QByteArray word = pair == badPair ? "w " + number : pair == repeatedPair ? "W9" : "w" + number;
+        const QByteArray word = pair == badPair        ? windows1251File(spaced) + " " + number
+                                : pair == repeatedPair ? "W9"
+                                                       : "w" + number;
         bytes += ";" + word + ";\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5 " + number + " and some more text\r\n";
     }
     QVERIFY(bytes.size() > 8 << 20);
