@@ -13,9 +13,10 @@
 //   bits of the hash with one counting sort, and where each group starts. A look-up reads one
 //   group, of about eight slots, and compares a key only when the hash matches. Load finds
 //   repeated keys in the same groups.
-// - A filter of eight bits a key: three bits of one 64-bit word set for each key's hash. Most
-//   pieces that the analysis looks up are no keys, and the filter, small enough to stay in the
-//   processor's cache, turns away all but a few per cent of them without reading the index.
+// - A filter of eight bits a key: a 64-bit word for each group, where each of its keys sets
+//   three bits picked by its hash. Most pieces that the analysis looks up are no keys, and the
+//   filter, small enough to stay in the processor's cache, turns away all but a few per cent of
+//   them without reading the index.
 // - The ordinal order of the keys is only needed to walk or list a dictionary: the first walk
 //   sorts the entry numbers and keeps them until the next load.
 // - Loading: a large file's data section is read by two threads, one on each side of a line
@@ -51,7 +52,6 @@ class WordIndex {
   private:
     friend class Dictionary;
     static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
-    static constexpr std::uint64_t kFilterMix = 0x9E3779B97F4A7C15ULL;
 
     struct Slot {
         Slot() {} // left as it is: an index is built by writing every slot
@@ -92,10 +92,8 @@ class WordIndex {
     std::uint32_t longestKey() const { return longestKey_; }
 
     bool sameKey(std::uint32_t a, std::uint32_t b) const;
-    // The filter word of a hash, and the three bits it sets there.
-    std::size_t filterWord(std::uint32_t hash) const {
-        return (std::uint64_t{hash} * kFilterMix) >> filterShift_;
-    }
+    // The filter word of a hash, its group's, and the three bits it sets there.
+    std::size_t filterWord(std::uint32_t hash) const { return std::uint64_t{hash} >> groupShift_; }
     static std::uint64_t filterBits(std::uint32_t hash) {
         const std::uint64_t mix = std::uint64_t{hash} * 0xC2B2AE3D27D4EB4FULL;
         return (std::uint64_t{1} << (mix & 63)) | (std::uint64_t{1} << ((mix >> 6) & 63)) |
@@ -105,7 +103,11 @@ class WordIndex {
         const std::uint64_t bits = filterBits(hash);
         return (filter_[filterWord(hash)] & bits) == bits;
     }
-    void rebuildIndex(const std::vector<std::uint32_t>& hashes);
+    // Builds the index of the entries whose keys have `hashes`. Returns the first entry whose
+    // key an earlier one has, or kNoEntry.
+    std::uint32_t rebuildIndex(const std::vector<std::uint32_t>& hashes);
+    // Makes a group's filter word; returns its first entry whose key an earlier one there has.
+    std::uint32_t walkGroup(std::size_t group);
     const std::vector<std::uint32_t>& ordinalOrder() const;
 
     DictionaryText units_;
@@ -113,9 +115,8 @@ class WordIndex {
     std::vector<std::uint32_t> keyLengths_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> groupStarts_{0, 0};
-    int groupShift_ = 32; // a hash's group is hash >> groupShift_
-    std::vector<std::uint64_t> filter_{0, 0};
-    int filterShift_ = 63; // a hash's filter word is (hash * kFilterMix) >> filterShift_
+    int groupShift_ = 32;                  // a hash's group is hash >> groupShift_
+    std::vector<std::uint64_t> filter_{0}; // a word for each group
     std::uint32_t longestKey_ = 0;
     mutable std::vector<std::uint32_t> ordinalOrder_;
 };

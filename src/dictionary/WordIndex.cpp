@@ -132,42 +132,7 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
             known[slot.entry] = slot.hash;
         hashes.insert(hashes.begin(), known.begin(), known.end());
     }
-    rebuildIndex(hashes);
-
-    // Equal keys share a group, where the slots follow the entries' order, so the later of two
-    // equal keys is the repeated one. Within a group, a slot whose hash's low eight bits are new
-    // to the group cannot repeat an earlier one; only the others, about one slot in a hundred, are
-    // compared with the group's earlier slots, so that the search takes few branches the
-    // processor cannot foresee.
-    // The groups are searched in two halves, the second half beside this thread.
-    const auto firstRepeated = [this](std::size_t fromGroup, std::size_t toGroup) {
-        std::uint32_t found = kNoEntry;
-        const Slot* const slot = slots_.data();
-        for (std::size_t group = fromGroup; group < toGroup; ++group) {
-            const std::uint32_t begin = groupStarts_[group];
-            const std::uint32_t end = groupStarts_[group + 1];
-            std::array<std::uint64_t, 4> seen{};
-            for (std::uint32_t s = begin; s < end; ++s) {
-                const std::uint32_t hash = slot[s].hash;
-                const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
-                std::uint64_t& word = seen[(hash >> 6) & 3];
-                if ((word & bit) != 0) {
-                    for (std::uint32_t earlier = begin; earlier < s; ++earlier) {
-                        if (slot[earlier].hash == hash && sameKey(slot[earlier].entry, slot[s].entry))
-                            found = std::min(found, slot[s].entry);
-                    }
-                }
-                word |= bit;
-            }
-        }
-        return found;
-    };
-    const std::size_t groups = groupStarts_.size() - 1;
-    std::uint32_t repeatedInSecondHalf = kNoEntry;
-    BesideJob secondHalf(slots_.size(), [&] { repeatedInSecondHalf = firstRepeated(groups / 2, groups); });
-    std::uint32_t repeated = firstRepeated(0, groups / 2);
-    secondHalf.wait();
-    repeated = std::min(repeated, repeatedInSecondHalf);
+    const std::uint32_t repeated = rebuildIndex(hashes);
     if (repeated == kNoEntry)
         return std::nullopt;
 
@@ -180,11 +145,11 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
     keyLengths_.resize(repeated);
     hashes.resize(repeated);
     truncateUnits(units_, starts_.back());
-    rebuildIndex(hashes);
+    rebuildIndex(hashes); // finds no repeated key now
     return result;
 }
 
-void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
+std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
     // About eight slots a group: a cache line or two to read per look-up, and a small table of
     // starts.
     int bits = 0;
@@ -195,23 +160,17 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
     const auto groupOf = [this](std::uint32_t hash) {
         return static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
     };
-    int wordBits = 1; // at least eight bits a key, in a power of two of 64-bit words
-    while ((std::size_t{64} << wordBits) < hashes.size() * 8)
-        ++wordBits;
-    filterShift_ = 64 - wordBits;
-    filter_.assign(std::size_t{1} << wordBits, 0);
+    filter_.assign(groups, 0);
 
     // A counting sort by group, in two halves of the entries, one beside this thread: each
     // half counts its keys per group and places them from its own cursor in each group, the
-    // first half's before the second's, so that a group keeps the entries' order. The filter
-    // and the longest key are found on the way.
+    // first half's before the second's, so that a group keeps the entries' order. The longest
+    // key is found on the way.
     const auto count = static_cast<std::uint32_t>(hashes.size());
     const std::uint32_t half = count / 2;
     std::uint32_t longestInSecondHalf = 0;
     std::vector<std::uint32_t> secondCursors(groups, 0); // counts first
     BesideJob counted(hashes.size(), [&] {
-        for (const std::uint32_t hash : hashes)
-            filter_[filterWord(hash)] |= filterBits(hash);
         for (std::uint32_t entry = half; entry < count; ++entry) {
             ++secondCursors[groupOf(hashes[entry])];
             longestInSecondHalf = std::max(longestInSecondHalf, keyLengths_[entry]);
@@ -255,6 +214,49 @@ void WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
     // Each second-half cursor has come to the start of the next group.
     groupStarts_[0] = 0;
     std::copy(secondCursors.begin(), secondCursors.end(), groupStarts_.begin() + 1);
+
+    // The groups in order, in two halves, one beside this thread: each group's filter word is
+    // made from its slots, and its slots are searched for a repeated key.
+    const auto walkGroups = [this](std::size_t fromGroup, std::size_t toGroup) {
+        std::uint32_t repeated = kNoEntry;
+        for (std::size_t group = fromGroup; group < toGroup; ++group)
+            repeated = std::min(repeated, walkGroup(group));
+        return repeated;
+    };
+    std::uint32_t repeatedInSecondHalf = kNoEntry;
+    BesideJob secondWalked(hashes.size(), [&] { repeatedInSecondHalf = walkGroups(groups / 2, groups); });
+    const std::uint32_t repeated = walkGroups(0, groups / 2);
+    secondWalked.wait();
+    return std::min(repeated, repeatedInSecondHalf);
+}
+
+// Equal keys share a group, where the slots follow the entries' order, so the later of two equal
+// keys is the repeated one. Within a group, a slot whose hash's low eight bits are new to the
+// group cannot repeat an earlier one; only the others, about one slot in a hundred, are compared
+// with the group's earlier slots, so that the search takes few branches the processor cannot
+// foresee.
+std::uint32_t WordIndex::walkGroup(std::size_t group) {
+    const std::uint32_t begin = groupStarts_[group];
+    const std::uint32_t end = groupStarts_[group + 1];
+    const Slot* const slot = slots_.data();
+    std::uint32_t found = kNoEntry;
+    std::uint64_t filterWord = 0;
+    std::array<std::uint64_t, 4> seen{};
+    for (std::uint32_t s = begin; s < end; ++s) {
+        const std::uint32_t hash = slot[s].hash;
+        filterWord |= filterBits(hash);
+        const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+        std::uint64_t& word = seen[(hash >> 6) & 3];
+        if ((word & bit) != 0) {
+            for (std::uint32_t earlier = begin; earlier < s; ++earlier) {
+                if (slot[earlier].hash == hash && sameKey(slot[earlier].entry, slot[s].entry))
+                    found = std::min(found, slot[s].entry);
+            }
+        }
+        word |= bit;
+    }
+    filter_[group] = filterWord;
+    return found;
 }
 
 bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
