@@ -821,6 +821,33 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
     // that the second side writes; the second side packs its pairs from just after it.
     const qsizetype firstBegin = items.position();
     const qsizetype secondBegin = *split + 1;
+
+    // Whichever side is done first gives memory to the pages of the first side's lists that the
+    // second side's are to be copied to, while the other side reads on, and stops when it is
+    // done: the first write to a fresh page costs microseconds, and the copies would meet a
+    // thousand such pages at once. Each side knows its own count of pairs and reckons the
+    // other's from the two sides' lengths, a little short, so that no page is given memory for
+    // nothing.
+    const double secondPerFirst =
+        static_cast<double>(data.end - secondBegin) / static_cast<double>(secondBegin - firstBegin);
+    const std::array<std::uint32_t*, 3> firstLists = {pairs.starts.data() + 1, pairs.keyLengths.data(),
+                                                      pairs.hashes.data()};
+    const std::size_t firstRoom =
+        std::min({pairs.starts.capacity() - 1, pairs.keyLengths.capacity(), pairs.hashes.capacity()});
+    std::atomic<int> sidesDone{0};
+    const auto prepareJoin = [&](double firstPairs, double secondPairs) {
+        if (sidesDone.fetch_add(1) != 0)
+            return;                                         // the other side is done: the copies come now
+        constexpr std::size_t kStep = std::size_t{1} << 16; // entries of each list at a time
+        const auto from = static_cast<std::size_t>(firstPairs);
+        const std::size_t to = std::min(from + static_cast<std::size_t>(secondPairs), firstRoom);
+        for (std::size_t at = from; at < to && sidesDone.load() == 1; at += kStep) {
+            for (std::uint32_t* list : firstLists)
+                prefaultPages(list + at, std::min(kStep, to - at) * sizeof(std::uint32_t));
+        }
+    };
+    constexpr double kShort = 0.98;
+
     std::atomic<bool> firstTaken{false};
     std::exception_ptr firstFailed;
     const auto readFirstSide = [&] {
@@ -829,6 +856,8 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
         try {
             ItemScanner<Unit> firstItems(text, firstBegin, secondBegin, data.delimiter);
             readPairs(text, firstItems, secondBegin, pairs);
+            const auto firstPairs = static_cast<double>(pairs.keyLengths.size());
+            prepareJoin(firstPairs, firstPairs * secondPerFirst * kShort);
         } catch (...) {
             firstFailed = std::current_exception();
         }
@@ -846,6 +875,8 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
         second.reserve(static_cast<std::size_t>((data.end - secondBegin) / 16 + 1024));
         ItemScanner<Unit> secondItems(text, secondBegin, data.end, data.delimiter);
         readPairs(text, secondItems, -1, second);
+        const auto secondPairs = static_cast<double>(second.keyLengths.size());
+        prepareJoin(secondPairs / secondPerFirst * kShort, secondPairs);
     } catch (...) {
         secondFailed = std::current_exception();
     }

@@ -33,6 +33,11 @@ DictionaryText decodeDictionaryBytes(QByteArray bytes, qsizetype zeroFree = 0);
 // nothing changes where the system does not take it.
 void adviseLargePages(void* data, std::size_t size);
 
+// Has the system give memory to the whole pages inside [data, data + size) at once, as the first
+// write to each would, without changing what they hold: one call instead of a fault for each
+// page. Only a hint as well.
+void prefaultPages(void* data, std::size_t size);
+
 // The Unicode character of each windows-1251 byte (0x98, which the code page leaves undefined,
 // becomes U+0098), and the same lower-cased by the program's one lower-casing rule.
 extern const std::array<char16_t, 256> kWindows1251;
