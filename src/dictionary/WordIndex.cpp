@@ -240,11 +240,11 @@ std::uint32_t WordIndex::walkGroup(std::size_t group) {
     const std::uint32_t end = groupStarts_[group + 1];
     const Slot* const slot = slots_.data();
     std::uint32_t found = kNoEntry;
-    std::uint64_t filterWord = 0;
+    std::uint64_t groupFilter = 0;
     std::array<std::uint64_t, 4> seen{};
     for (std::uint32_t s = begin; s < end; ++s) {
         const std::uint32_t hash = slot[s].hash;
-        filterWord |= filterBits(hash);
+        groupFilter |= filterBits(hash);
         const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
         std::uint64_t& word = seen[(hash >> 6) & 3];
         if ((word & bit) != 0) {
@@ -255,7 +255,7 @@ std::uint32_t WordIndex::walkGroup(std::size_t group) {
         }
         word |= bit;
     }
-    filter_[group] = filterWord;
+    filter_[group] = groupFilter;
     return found;
 }
 
