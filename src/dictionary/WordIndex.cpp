@@ -324,10 +324,12 @@ void WordIndex::findPrefixes(QStringView text, const char16_t* codes,
         }
         for (std::uint64_t bits = passed; bits != 0; bits &= bits - 1)
             prefetch(&slots_[groupStarts_[groupOf(chunk[static_cast<std::size_t>(std::countr_zero(bits))])]]);
-        for (std::size_t i = 0; i < chunk.size(); ++i) {
-            chunk[i] = ((passed >> i) & 1) != 0
-                           ? findInGroup(text.first(static_cast<qsizetype>(first + i) + 1), chunk[i])
-                           : kNoEntry;
+        std::array<std::uint32_t, 64> hashes;
+        std::copy(chunk.begin(), chunk.end(), hashes.begin());
+        std::fill(chunk.begin(), chunk.end(), kNoEntry);
+        for (std::uint64_t bits = passed; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+            chunk[i] = findInGroup(text.first(static_cast<qsizetype>(first + i) + 1), hashes[i]);
         }
     }
 }
