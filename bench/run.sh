@@ -47,16 +47,18 @@ word="$(cat "$text")"
 # kB, and for check the median of its per-round ratio to sort.
 declare -A wall peak
 declare -A times
+# The clock is bash's own: reading it through `date` would start a process on each side of the
+# timed one, a few milliseconds that the shortest command would carry most.
 once() { # once NAME COMMAND...: one timed run
   local name="$1"; shift
   local start end kb
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/[.,]/}
   /usr/bin/time -f "%M" -o "$out/.peak" "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
+  end=${EPOCHREALTIME/[.,]/}
   kb=$(tail -n 1 "$out/.peak")
-  times[$name]+="$(( (end - start) / 1000 )) "
-  [ "$kb" -gt "${peak[$name]:-0}" ] && peak[$name]=$kb
-  last=$(( (end - start) / 1000 ))
+  last=$(( 10#$end - 10#$start ))
+  times[$name]+="$last "
+  if [ "$kb" -gt "${peak[$name]:-0}" ]; then peak[$name]=$kb; fi
 }
 median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 ratios=""
