@@ -827,7 +827,9 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
     // done: the first write to a fresh page costs microseconds, and the copies would meet a
     // thousand such pages at once. Each side knows its own count of pairs and reckons the
     // other's from the two sides' lengths, a little short, so that no page is given memory for
-    // nothing.
+    // nothing. Should the first side's lists grow meanwhile, the pages asked for are in memory
+    // they have let go: no harm, since asking never changes what a page holds. A side that
+    // fails counts as done.
     const double secondPerFirst =
         static_cast<double>(data.end - secondBegin) / static_cast<double>(secondBegin - firstBegin);
     const std::array<std::uint32_t*, 3> firstLists = {pairs.starts.data() + 1, pairs.keyLengths.data(),
@@ -860,6 +862,7 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
             prepareJoin(firstPairs, firstPairs * secondPerFirst * kShort);
         } catch (...) {
             firstFailed = std::current_exception();
+            sidesDone.fetch_add(1);
         }
     };
     std::thread reader;
@@ -879,6 +882,7 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
         prepareJoin(secondPairs / secondPerFirst * kShort, secondPairs);
     } catch (...) {
         secondFailed = std::current_exception();
+        sidesDone.fetch_add(1);
     }
     readFirstSide(); // unless the second thread has begun it
     if (reader.joinable())
