@@ -21,8 +21,8 @@
 #include <emmintrin.h>
 #endif
 
-// Loops of a fixed short count on the path of every pair, written once, are laid out in full:
-// at the optimisation level of a release build the compiler keeps them as loops.
+// Short loops of a fixed count on every pair's path are laid out in full: at a release build's
+// optimisation level the compiler keeps them as loops.
 #if defined(__clang__)
 #define VYAZ_UNROLL(n) _Pragma("unroll")
 #elif defined(__GNUC__)
