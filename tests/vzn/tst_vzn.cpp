@@ -124,8 +124,13 @@ RunResult TestVzn::run(const QStringList& arguments, const QString& outputFile) 
         process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(VZN_BINARY), arguments);
     RunResult result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        // Said on the test's output: the comparison then shows only an empty result.
+        qWarning("vzn %s did not finish normally: %s (%s)", qPrintable(arguments.join(u' ')),
+                 process.exitStatus() == QProcess::CrashExit ? "it crashed" : "it did not start or end",
+                 qPrintable(process.errorString()));
         return result;
+    }
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
