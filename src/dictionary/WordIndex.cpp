@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -64,6 +69,113 @@ const std::array<std::uint8_t, 256>& windows1251Ranks() {
         return result;
     }();
     return ranks;
+}
+
+// How a stored unit is written out: a key lower-cased, a value as it reads with CR LF for each
+// line break (the value holds no other CR or LF).
+enum class Shown { Key, Value };
+
+template <Shown kShown, typename Unit> char16_t* writeUnit(Unit unit, char16_t* dst) {
+    if constexpr (kShown == Shown::Key) {
+        *dst++ = loweredUnit(unit);
+    } else {
+        if (unit == '\n')
+            *dst++ = u'\r';
+        *dst++ = plainUnit(unit);
+    }
+    return dst;
+}
+
+#if defined(__SSE2__)
+// Sixteen windows-1251 units at once where all are ASCII other than a line break or letters
+// А..я, whose UTF-16 is the byte itself or the byte + 0x350; lowering a key adds 0x20 to A..Z
+// and А..Я. Returns false, having written nothing, where one is another unit.
+template <Shown kShown> bool writeSixteen(const std::uint8_t* src, char16_t* dst) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    // Flipping the top bit makes 0x80..0xBF the signed 0..63 and А..я (0xC0..0xFF) 64..127.
+    const __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i other =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmplt_epi8(flipped, _mm_setzero_si128()),
+                                      _mm_cmplt_epi8(flipped, _mm_set1_epi8(64))),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    if (_mm_movemask_epi8(other) != 0)
+        return false;
+    const __m128i cyrillic = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(63));
+    __m128i shown = bytes;
+    if constexpr (kShown == Shown::Key) {
+        const __m128i latinCapital =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+        const __m128i cyrillicCapital = _mm_and_si128(cyrillic, _mm_cmplt_epi8(flipped, _mm_set1_epi8(96)));
+        shown = _mm_add_epi8(bytes, _mm_and_si128(_mm_or_si128(latinCapital, cyrillicCapital), _mm_set1_epi8(0x20)));
+    }
+    const __m128i offset = _mm_set1_epi16(0x350);
+    const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(shown, _mm_setzero_si128()),
+                                      _mm_and_si128(_mm_unpacklo_epi8(cyrillic, cyrillic), offset));
+    const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(shown, _mm_setzero_si128()),
+                                       _mm_and_si128(_mm_unpackhi_epi8(cyrillic, cyrillic), offset));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), high);
+    return true;
+}
+#endif
+
+// Writes the stored units [src, end) as shown and returns the end of what it wrote.
+template <Shown kShown> char16_t* writeUnits(const std::uint8_t* src, const std::uint8_t* end, char16_t* dst) {
+#if defined(__SSE2__)
+    for (; end - src >= 16; src += 16) {
+        if (writeSixteen<kShown>(src, dst)) {
+            dst += 16;
+        } else {
+            for (unsigned i = 0; i < 16; ++i)
+                dst = writeUnit<kShown>(src[i], dst);
+        }
+    }
+#endif
+    for (; src != end; ++src)
+        dst = writeUnit<kShown>(*src, dst);
+    return dst;
+}
+
+template <Shown kShown> char16_t* writeUnits(const char16_t* src, const char16_t* end, char16_t* dst) {
+    for (; src != end; ++src)
+        dst = writeUnit<kShown>(*src, dst);
+    return dst;
+}
+
+std::size_t countLineBreaks(const std::uint8_t* text, std::size_t size) {
+    std::size_t breaks = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Each byte lane counts the breaks it sees, up to 255 of them before the lanes are summed.
+    while (i + 16 <= size) {
+        const std::size_t stop = std::min(size - 15, i + 255 * 16);
+        __m128i lanes = _mm_setzero_si128();
+        for (; i < stop; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        breaks += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    return breaks + static_cast<std::size_t>(std::count(text + i, text + size, '\n'));
+}
+
+// The same for a short run, where the C library's search for a byte does best.
+std::size_t countFewLineBreaks(const std::uint8_t* text, std::size_t size) {
+    std::size_t breaks = 0;
+    const std::uint8_t* const end = text + size;
+    for (const void* at; (at = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) != nullptr; ++breaks)
+        text = static_cast<const std::uint8_t*>(at) + 1;
+    return breaks;
+}
+
+std::size_t countFewLineBreaks(const char16_t* text, std::size_t size) {
+    return static_cast<std::size_t>(std::count(text, text + size, u'\n'));
+}
+
+std::size_t countLineBreaks(const char16_t* text, std::size_t size) {
+    return static_cast<std::size_t>(std::count(text, text + size, u'\n'));
 }
 
 } // namespace
@@ -336,37 +448,55 @@ void WordIndex::findPrefixes(QStringView text, const char16_t* codes,
 
 void WordIndex::appendEntries(QString& out, QStringView separator, QStringView terminator) const {
     const std::vector<std::uint32_t>& order = ordinalOrder();
+    const std::size_t lines = order.size();
     withUnits(units_, [&](const auto* text) {
         // The exact length first: every unit, a second one for each line break (CR LF), and
         // the separator and terminator of every line.
         const std::uint32_t stored = starts_.back();
-        const auto breaks = static_cast<std::size_t>(std::count(text, text + stored, '\n'));
+        const auto marks = static_cast<std::size_t>(separator.size() + terminator.size());
         const qsizetype at = out.size();
-        out.resize(at + static_cast<qsizetype>(
-                            stored + breaks +
-                            order.size() * static_cast<std::size_t>(separator.size() + terminator.size())));
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            // Entries are visited in key order, all over memory: ask for them ahead of time.
-            if (i + 32 < order.size()) {
-                prefetch(&starts_[order[i + 32]]);
-                prefetch(&keyLengths_[order[i + 32]]);
-            }
-            if (i + 16 < order.size())
-                prefetch(text + starts_[order[i + 16]]);
-            const std::uint32_t entry = order[i];
+        out.resize(at + static_cast<qsizetype>(stored + countLineBreaks(text, stored) + lines * marks));
+        char16_t* const first = reinterpret_cast<char16_t*>(out.data()) + at;
+        char16_t* const last = reinterpret_cast<char16_t*>(out.data()) + out.size();
+        adviseLargePages(first, static_cast<std::size_t>(last - first) * sizeof(char16_t));
+        const auto writeLine = [&](std::uint32_t entry, char16_t* dst) {
             const auto* key = text + starts_[entry];
-            const auto* valueEnd = text + starts_[entry + 1];
             const auto* value = key + keyLengths_[entry];
-            for (const auto* unit = key; unit != value; ++unit)
-                *dst++ = loweredUnit(*unit);
+            dst = writeUnits<Shown::Key>(key, value, dst);
             dst = std::copy(separator.utf16(), separator.utf16() + separator.size(), dst);
-            for (const auto* unit = value; unit != valueEnd; ++unit) {
-                if (*unit == '\n')
-                    *dst++ = u'\r';
-                *dst++ = plainUnit(*unit);
+            dst = writeUnits<Shown::Value>(value, text + starts_[entry + 1], dst);
+            return std::copy(terminator.utf16(), terminator.utf16() + terminator.size(), dst);
+        };
+        // Entries are visited in key order, all over memory: each is asked for ahead of its turn,
+        // where it is stored a while before its text.
+        constexpr std::size_t kAhead = 16;
+        const auto askFor = [&](std::size_t i, std::size_t j) {
+            if (i < lines) {
+                prefetch(&starts_[order[i]]);
+                prefetch(&keyLengths_[order[i]]);
             }
-            dst = std::copy(terminator.utf16(), terminator.utf16() + terminator.size(), dst);
+            if (j < lines)
+                prefetch(text + starts_[order[j]]);
+        };
+        // The second half of the lines on a second thread, from the last back: neither half waits
+        // to learn where the other ends.
+        const std::size_t half = lines / 2;
+        BesideJob secondHalf(stored / 2, [&] {
+            char16_t* dst = last;
+            for (std::size_t i = lines; i-- > half;) {
+                askFor(i - 2 * kAhead, i - kAhead); // below 0 they wrap past the end and ask nothing
+                const std::uint32_t entry = order[i];
+                const auto* value = text + starts_[entry] + keyLengths_[entry];
+                const auto* end = text + starts_[entry + 1];
+                dst -= static_cast<std::size_t>(end - text - starts_[entry]) +
+                       countFewLineBreaks(value, static_cast<std::size_t>(end - value)) + marks;
+                writeLine(entry, dst);
+            }
+        });
+        char16_t* dst = first;
+        for (std::size_t i = 0; i < half; ++i) {
+            askFor(i + 2 * kAhead, i + kAhead);
+            dst = writeLine(order[i], dst);
         }
     });
 }
@@ -378,7 +508,7 @@ void WordIndex::appendKey(std::uint32_t entry, QString& out) const {
     withUnits(units_, [&](const auto* text) {
         const auto* key = text + starts_[entry];
         for (std::uint32_t i = 0; i < keyLengths_[entry]; ++i)
-            dst[i] = loweredUnit(key[i]);
+            dst = writeUnit<Shown::Key>(key[i], dst);
     });
 }
 
@@ -391,11 +521,8 @@ void WordIndex::appendValue(std::uint32_t entry, QString& out) const {
         const qsizetype at = out.size();
         out.resize(at + (end - begin) + breaks);
         char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
-        for (std::uint32_t i = begin; i < end; ++i) {
-            if (text[i] == '\n')
-                *dst++ = u'\r';
-            *dst++ = plainUnit(text[i]);
-        }
+        for (std::uint32_t i = begin; i < end; ++i)
+            dst = writeUnit<Shown::Value>(text[i], dst);
     });
 }
 

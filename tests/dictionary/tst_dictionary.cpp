@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -96,6 +97,7 @@ class DictionaryTest : public QObject {
     void listAll_data();
     void listAll();
     void listAllCallsClearThenOneAdd();
+    void listAllOfALargeFile();
 
     void windows1251Tables();
     void keyHashOfCodeBytes();
@@ -657,6 +659,51 @@ void DictionaryTest::listAllCallsClearThenOneAdd() {
     out.calls.clear();
     dictionary.ListAll(out);
     QCOMPARE(out.calls, (QStringList{QStringLiteral("clear"), QStringLiteral("add")}));
+}
+
+// Listed sixteen units at a time where they allow, by the tables where they do not, and in two
+// halves at once: every windows-1251 unit, at every place in a key or a value, with line breaks.
+void DictionaryTest::listAllOfALargeFile() {
+    QByteArray units; // what keys may hold; values hold line breaks too
+    for (int byte = 1; byte < 256; ++byte) {
+        if (!QByteArray(";^\" \r\n").contains(static_cast<char>(byte)))
+            units += static_cast<char>(byte);
+    }
+    QRandomGenerator random(1);
+    const auto some = [&](int most) {
+        QByteArray bytes;
+        for (int i = static_cast<int>(random.bounded(most + 1)); i > 0; --i)
+            bytes += units[static_cast<qsizetype>(random.bounded(static_cast<quint32>(units.size())))];
+        return bytes;
+    };
+    QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
+    QList<std::pair<QString, QString>> lines;
+    for (int pair = 0; pair < 20000; ++pair) {
+        const QByteArray key = some(24) + QByteArray::number(pair);
+        QByteArray value = some(40);
+        if (random.bounded(8) == 0)
+            value += "^x" + some(20); // a break that ends a value is not kept
+        bytes += ";" + key + ";" + value + "\r\n";
+        QString listedKey;
+        QString listedValue;
+        for (const char byte : key)
+            listedKey += QChar(kWindows1251Lower[static_cast<std::uint8_t>(byte)]);
+        for (const char byte : value)
+            listedValue += byte == '^' ? QStringLiteral("\r\n") : QString(QChar(kWindows1251[static_cast<std::uint8_t>(byte)]));
+        lines.append({listedKey, listedValue});
+    }
+    std::sort(lines.begin(), lines.end());
+    QString expected;
+    for (const auto& [key, value] : std::as_const(lines))
+        expected += key + QStringLiteral(" - ") + value + QStringLiteral("\r\n");
+
+    Dictionary dictionary;
+    dictionary.Load(write(bytes));
+    RecordingLineList out;
+    dictionary.ListAll(out);
+    QCOMPARE(out.items.size(), 1);
+    QCOMPARE(out.items.first().size(), expected.size());
+    QCOMPARE(out.items.first(), expected);
 }
 
 void DictionaryTest::windows1251Tables() {
