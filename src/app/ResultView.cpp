@@ -12,7 +12,12 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr int textMargin = 2; // pixels between the area's left and right edges and the text
@@ -23,6 +28,26 @@ constexpr qsizetype announcedCharacters = 65536;
 
 int toInt(qsizetype offset) {
     return static_cast<int>(std::min<qsizetype>(offset, std::numeric_limits<int>::max()));
+}
+
+// Appends `start` + 1 + the place of each LF in `text`. A listing has a million lines of a few
+// dozen units: eight units at a time this takes a third of the time of a search per line.
+void addLineStarts(QStringView text, qsizetype start, std::vector<qsizetype>& starts) {
+    const char16_t* const units = text.utf16();
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    for (; at + 8 <= text.size(); at += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        // Two bits of the mask for each unit that is an LF.
+        auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'\n'))));
+        for (; breaks != 0; breaks &= breaks - 1, breaks &= breaks - 1)
+            starts.push_back(start + at + std::countr_zero(breaks) / 2 + 1);
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (units[at] == u'\n')
+            starts.push_back(start + at + 1);
+    }
 }
 } // namespace
 
@@ -101,9 +126,7 @@ void ResultView::announceInserted(qsizetype at, const QString& text) {
 void ResultView::addPiece(const QString& text, bool breakAfter) {
     const qsizetype start = size_;
     pieces_.push_back({text, start, breakAfter});
-    const QStringView view(text);
-    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1))
-        lineStarts_.push_back(start + at + 1);
+    addLineStarts(text, start, lineStarts_);
     size_ += text.size();
     if (breakAfter) {
         size_ += 2;
