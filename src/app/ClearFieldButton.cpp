@@ -44,8 +44,11 @@ QImage ClearFieldButton::picture(qreal scale) {
 
 void ClearFieldButton::paintEvent(QPaintEvent*) {
     // Drawn unscaled from the top-left corner, so only the upper, lighter state shows.
+    const qreal scale = devicePixelRatioF();
+    if (picture_.isNull() || picture_.devicePixelRatio() != scale)
+        picture_ = picture(scale);
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
+    painter.drawImage(QPointF(0, 0), picture_);
     if (hasFocus()) {
         // The keyboard's place: a ring in the highlight colour round the disc, where a style's
         // focus frame would hardly show on 13 pixels.

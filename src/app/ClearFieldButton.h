@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
 
 // The clear-field button inside the word field: a 13 x 13 grey disc with a white cross, drawn
 // sharp at any screen scale, showing its lighter state. A real button: the Tab key reaches it
@@ -19,4 +20,9 @@ class ClearFieldButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // The picture at the scale it was last drawn at: the field repaints the button with every
+    // key typed, and drawing the discs anew each time cost more than the rest of the field.
+    QImage picture_;
 };
