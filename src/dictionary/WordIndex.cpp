@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -94,19 +95,19 @@ template <Shown kShown> bool writeSixteen(const std::uint8_t* src, char16_t* dst
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     // Flipping the top bit makes 0x80..0xBF the signed 0..63 and А..я (0xC0..0xFF) 64..127.
     const __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i other =
-        _mm_or_si128(_mm_andnot_si128(_mm_cmplt_epi8(flipped, _mm_setzero_si128()),
-                                      _mm_cmplt_epi8(flipped, _mm_set1_epi8(64))),
-                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    const __m128i other = _mm_or_si128(_mm_andnot_si128(_mm_cmplt_epi8(flipped, _mm_setzero_si128()),
+                                                        _mm_cmplt_epi8(flipped, _mm_set1_epi8(64))),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
     if (_mm_movemask_epi8(other) != 0)
         return false;
     const __m128i cyrillic = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(63));
     __m128i shown = bytes;
     if constexpr (kShown == Shown::Key) {
-        const __m128i latinCapital =
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+        const __m128i latinCapital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
         const __m128i cyrillicCapital = _mm_and_si128(cyrillic, _mm_cmplt_epi8(flipped, _mm_set1_epi8(96)));
-        shown = _mm_add_epi8(bytes, _mm_and_si128(_mm_or_si128(latinCapital, cyrillicCapital), _mm_set1_epi8(0x20)));
+        shown = _mm_add_epi8(bytes,
+                             _mm_and_si128(_mm_or_si128(latinCapital, cyrillicCapital), _mm_set1_epi8(0x20)));
     }
     const __m128i offset = _mm_set1_epi16(0x350);
     const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(shown, _mm_setzero_si128()),
@@ -120,7 +121,8 @@ template <Shown kShown> bool writeSixteen(const std::uint8_t* src, char16_t* dst
 #endif
 
 // Writes the stored units [src, end) as shown and returns the end of what it wrote.
-template <Shown kShown> char16_t* writeUnits(const std::uint8_t* src, const std::uint8_t* end, char16_t* dst) {
+template <Shown kShown>
+char16_t* writeUnits(const std::uint8_t* src, const std::uint8_t* end, char16_t* dst) {
 #if defined(__SSE2__)
     for (; end - src >= 16; src += 16) {
         if (writeSixteen<kShown>(src, dst)) {
@@ -165,7 +167,8 @@ std::size_t countLineBreaks(const std::uint8_t* text, std::size_t size) {
 std::size_t countFewLineBreaks(const std::uint8_t* text, std::size_t size) {
     std::size_t breaks = 0;
     const std::uint8_t* const end = text + size;
-    for (const void* at; (at = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) != nullptr; ++breaks)
+    for (const void* at; (at = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) != nullptr;
+         ++breaks)
         text = static_cast<const std::uint8_t*>(at) + 1;
     return breaks;
 }
@@ -542,27 +545,33 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
     std::vector<Keyed> keyed(size());
     withUnits(units_, [&](const auto* text) {
         constexpr int kBits = sizeof(*text) == 1 ? 8 : 16;
-        for (std::uint32_t entry = 0; entry < size(); ++entry) {
-            const auto* key = text + starts_[entry];
-            const std::uint32_t length = std::min(keyLengths_[entry], prefixUnits);
-            std::uint64_t high = 0;
-            std::uint64_t low = 0;
-            for (std::uint32_t i = 0; i < prefixUnits; ++i) {
-                std::uint64_t unit = 0;
-                if (i < length) {
-                    if constexpr (kBits == 8)
-                        unit = rank[key[i]];
+        const auto makeKeyed = [&](std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t entry = from; entry < to; ++entry) {
+                const auto* key = text + starts_[entry];
+                const std::uint32_t length = std::min(keyLengths_[entry], prefixUnits);
+                std::uint64_t high = 0;
+                std::uint64_t low = 0;
+                for (std::uint32_t i = 0; i < prefixUnits; ++i) {
+                    std::uint64_t unit = 0;
+                    if (i < length) {
+                        if constexpr (kBits == 8)
+                            unit = rank[key[i]];
+                        else
+                            unit = loweredUnit(key[i]);
+                    }
+                    if (i < 64 / kBits)
+                        high = (high << kBits) | unit;
                     else
-                        unit = loweredUnit(key[i]);
+                        low = (low << kBits) | unit;
                 }
-                if (i < 64 / kBits)
-                    high = (high << kBits) | unit;
-                else
-                    low = (low << kBits) | unit;
+                keyed[entry] = {high, static_cast<std::uint32_t>(low), entry};
             }
-            keyed[entry] = {high, static_cast<std::uint32_t>(low), entry};
-        }
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        };
+        const auto count = static_cast<std::uint32_t>(size());
+        BesideJob secondKeyed(count, [&] { makeKeyed(count / 2, count); });
+        makeKeyed(0, count / 2);
+        secondKeyed.wait();
+        const auto less = [&](const Keyed& a, const Keyed& b) {
             if (a.high != b.high)
                 return a.high < b.high;
             if (a.low != b.low)
@@ -579,7 +588,34 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
                     return unitA < unitB;
             }
             return lengthA < lengthB;
-        });
+        };
+        // Scattered into buckets by the prefix's first sixteen bits, then each bucket sorted
+        // on its own, a run of buckets that holds about half the keys beside this thread: fewer
+        // comparisons, in short runs that stay in the cache, on both processors.
+        constexpr int kBucketBits = 16;
+        const auto bucketOf = [](const Keyed& keyedEntry) {
+            return static_cast<std::size_t>(keyedEntry.high >> (64 - kBucketBits));
+        };
+        std::vector<std::uint32_t> bucketStarts((std::size_t{1} << kBucketBits) + 1, 0);
+        for (const Keyed& keyedEntry : keyed)
+            ++bucketStarts[bucketOf(keyedEntry) + 1];
+        std::partial_sum(bucketStarts.begin(), bucketStarts.end(), bucketStarts.begin());
+        std::vector<Keyed> bucketed(keyed.size());
+        std::vector<std::uint32_t> cursors(bucketStarts.begin(), bucketStarts.end() - 1);
+        for (const Keyed& keyedEntry : keyed)
+            bucketed[cursors[bucketOf(keyedEntry)]++] = keyedEntry;
+        keyed = std::move(bucketed);
+        const auto sortBuckets = [&](std::size_t from, std::size_t to) {
+            for (std::size_t bucket = from; bucket < to; ++bucket)
+                std::sort(keyed.begin() + bucketStarts[bucket], keyed.begin() + bucketStarts[bucket + 1],
+                          less);
+        };
+        const std::size_t buckets = bucketStarts.size() - 1;
+        const auto middle = static_cast<std::size_t>(
+            std::lower_bound(bucketStarts.begin(), bucketStarts.end() - 1, size() / 2) -
+            bucketStarts.begin());
+        BesideJob secondHalf(keyed.size(), [&] { sortBuckets(middle, buckets); });
+        sortBuckets(0, middle);
     });
     ordinalOrder_.resize(size());
     for (std::size_t i = 0; i < keyed.size(); ++i)

@@ -661,12 +661,13 @@ void DictionaryTest::listAllCallsClearThenOneAdd() {
     QCOMPARE(out.calls, (QStringList{QStringLiteral("clear"), QStringLiteral("add")}));
 }
 
-// Listed sixteen units at a time where they allow, by the tables where they do not, and in two
-// halves at once: every windows-1251 unit, at every place in a key or a value, with line breaks.
+// Listed sixteen units at a time where they allow, by the tables where they do not, in two
+// halves at once, the keys sorted in two runs at once: every windows-1251 unit, at every place
+// in a key or a value, with line breaks.
 void DictionaryTest::listAllOfALargeFile() {
-    QByteArray units; // what keys may hold; values hold line breaks too
+    QByteArray units; // what keys may hold, but for the "~" that ends a key's own part
     for (int byte = 1; byte < 256; ++byte) {
-        if (!QByteArray(";^\" \r\n").contains(static_cast<char>(byte)))
+        if (!QByteArray(";^\" \r\n~").contains(static_cast<char>(byte)))
             units += static_cast<char>(byte);
     }
     QRandomGenerator random(1);
@@ -678,8 +679,8 @@ void DictionaryTest::listAllOfALargeFile() {
     };
     QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
     QList<std::pair<QString, QString>> lines;
-    for (int pair = 0; pair < 20000; ++pair) {
-        const QByteArray key = some(24) + QByteArray::number(pair);
+    for (int pair = 0; pair < 70000; ++pair) { // enough for every step to take two threads
+        const QByteArray key = some(24) + "~" + QByteArray::number(pair);
         QByteArray value = some(40);
         if (random.bounded(8) == 0)
             value += "^x" + some(20); // a break that ends a value is not kept
@@ -689,7 +690,8 @@ void DictionaryTest::listAllOfALargeFile() {
         for (const char byte : key)
             listedKey += QChar(kWindows1251Lower[static_cast<std::uint8_t>(byte)]);
         for (const char byte : value)
-            listedValue += byte == '^' ? QStringLiteral("\r\n") : QString(QChar(kWindows1251[static_cast<std::uint8_t>(byte)]));
+            listedValue += byte == '^' ? QStringLiteral("\r\n")
+                                       : QString(QChar(kWindows1251[static_cast<std::uint8_t>(byte)]));
         lines.append({listedKey, listedValue});
     }
     std::sort(lines.begin(), lines.end());
