@@ -30,16 +30,32 @@ double millisecondsSince(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Time from a command until the window handles the next event: the command itself, the paint
-// it asks for, and whatever else it queued.
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Time from a command until the result area has painted what it asked for and the window
+// handles the next event: the command itself, the paint, and whatever else it queued. The
+// window paints as it does for a user, in one pass with everything else that changed; forcing
+// the area to paint on its own would paint the window behind it twice.
 double untilResponsive(const std::function<void()>& command) {
+    static PaintCounter areaPaints(Form1->Memo1->viewport());
+    const int paintsBefore = areaPaints.paints;
     QElapsedTimer clock;
     clock.start();
     command();
-    Form1->Memo1->viewport()->repaint();
     bool answered = false;
     QTimer::singleShot(0, Form1, [&] { answered = true; });
-    while (!answered)
+    while (!answered || (areaPaints.paints == paintsBefore && clock.elapsed() < 1000))
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     return millisecondsSince(clock);
 }
