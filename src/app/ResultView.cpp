@@ -34,6 +34,13 @@ int toInt(qsizetype offset) {
 // dozen units: eight units at a time this takes a third of the time of a search per line.
 void addLineStarts(QStringView text, qsizetype start, std::vector<qsizetype>& starts) {
     const char16_t* const units = text.utf16();
+    // Room for as many lines as the text's start suggests, and a tenth more, so that a listing's
+    // starts do not move to a list twice the size some twenty times on their way.
+    constexpr qsizetype kSample = 65536;
+    if (text.size() > 4 * kSample) {
+        const auto sampled = static_cast<std::size_t>(std::count(units, units + kSample, u'\n'));
+        starts.reserve(starts.size() + sampled * static_cast<std::size_t>(text.size() / kSample) * 11 / 10);
+    }
     qsizetype at = 0;
 #if defined(__SSE2__)
     for (; at + 8 <= text.size(); at += 8) {
