@@ -144,6 +144,7 @@ template <Shown kShown> char16_t* writeUnits(const char16_t* src, const char16_t
     return dst;
 }
 
+// The line breaks (LF) among a whole text's `size` stored units.
 std::size_t countLineBreaks(const std::uint8_t* text, std::size_t size) {
     std::size_t breaks = 0;
     std::size_t i = 0;
@@ -163,7 +164,11 @@ std::size_t countLineBreaks(const std::uint8_t* text, std::size_t size) {
     return breaks + static_cast<std::size_t>(std::count(text + i, text + size, '\n'));
 }
 
-// The same for a short run, where the C library's search for a byte does best.
+std::size_t countLineBreaks(const char16_t* text, std::size_t size) {
+    return static_cast<std::size_t>(std::count(text, text + size, u'\n'));
+}
+
+// The same for one value, where the C library's search for a byte does best.
 std::size_t countFewLineBreaks(const std::uint8_t* text, std::size_t size) {
     std::size_t breaks = 0;
     const std::uint8_t* const end = text + size;
@@ -174,11 +179,7 @@ std::size_t countFewLineBreaks(const std::uint8_t* text, std::size_t size) {
 }
 
 std::size_t countFewLineBreaks(const char16_t* text, std::size_t size) {
-    return static_cast<std::size_t>(std::count(text, text + size, u'\n'));
-}
-
-std::size_t countLineBreaks(const char16_t* text, std::size_t size) {
-    return static_cast<std::size_t>(std::count(text, text + size, u'\n'));
+    return countLineBreaks(text, size);
 }
 
 } // namespace
@@ -520,9 +521,9 @@ void WordIndex::appendValue(std::uint32_t entry, QString& out) const {
     const std::uint32_t end = starts_[entry + 1];
     withUnits(units_, [&](const auto* text) {
         // A stored LF is a line break, shown as CR LF; the value holds no other CR or LF.
-        const auto breaks = std::count(text + begin, text + end, '\n');
+        const std::size_t breaks = countFewLineBreaks(text + begin, end - begin);
         const qsizetype at = out.size();
-        out.resize(at + (end - begin) + breaks);
+        out.resize(at + static_cast<qsizetype>(end - begin + breaks));
         char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
         for (std::uint32_t i = begin; i < end; ++i)
             dst = writeUnit<Shown::Value>(text[i], dst);
