@@ -122,7 +122,14 @@ RunResult TestVzn::run(const QStringList& arguments, const QString& outputFile) 
     process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(VZN_BINARY), arguments);
+    // Under Wine the system fails to start a process now and then ("Internal error.", about one
+    // run of this test in twenty) before the program runs at all: such a start is tried again.
+    // A program that did run is never run twice.
+    for (int attempt = 1;; ++attempt) {
+        process.start(QStringLiteral(VZN_BINARY), arguments);
+        if (process.waitForStarted(60000) || process.error() != QProcess::FailedToStart || attempt == 3)
+            break;
+    }
     RunResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         // Said on the test's output: the comparison then shows only an empty result.
