@@ -590,14 +590,15 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
             }
             return lengthA < lengthB;
         };
-        // Scattered into buckets by the prefix's first sixteen bits, then each bucket sorted
-        // on its own, a run of buckets that holds about half the keys beside this thread: fewer
-        // comparisons, in short runs that stay in the cache, on both processors.
-        constexpr int kBucketBits = 16;
-        const auto bucketOf = [](const Keyed& keyedEntry) {
-            return static_cast<std::size_t>(keyedEntry.high >> (64 - kBucketBits));
+        // Scattered into buckets by the prefix's first bits, then each bucket sorted on its own,
+        // a run of buckets that holds about half the keys beside this thread: fewer comparisons,
+        // in short runs that stay in the cache, on both processors. A bucket for every sixteen
+        // keys or so, up to 65,536 buckets, so that a small dictionary's list costs no more.
+        const int bucketBits = std::clamp(static_cast<int>(std::bit_width(keyed.size())) - 4, 1, 16);
+        const auto bucketOf = [bucketBits](const Keyed& keyedEntry) {
+            return static_cast<std::size_t>(keyedEntry.high >> (64 - bucketBits));
         };
-        std::vector<std::uint32_t> bucketStarts((std::size_t{1} << kBucketBits) + 1, 0);
+        std::vector<std::uint32_t> bucketStarts((std::size_t{1} << bucketBits) + 1, 0);
         for (const Keyed& keyedEntry : keyed)
             ++bucketStarts[bucketOf(keyedEntry) + 1];
         std::partial_sum(bucketStarts.begin(), bucketStarts.end(), bucketStarts.begin());
