@@ -129,6 +129,8 @@ RunResult TestVzn::run(const QStringList& arguments, const QString& outputFile) 
         process.start(QStringLiteral(VZN_BINARY), arguments);
         if (process.waitForStarted(60000) || process.error() != QProcess::FailedToStart || attempt == 3)
             break;
+        qWarning("vzn %s: %s; starting it again", qPrintable(arguments.join(u' ')),
+                 qPrintable(process.errorString()));
     }
     RunResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
