@@ -194,7 +194,25 @@ void ResultView::textChanged() {
     if (size_ == 0)
         anchor_ = cursor_ = 0;
     scheduleScrollRange();
-    viewport()->update();
+    // Once for all the items of one change, when they are all there.
+    if (!textRepaintPending_) {
+        textRepaintPending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { repaintChangedText(); }, Qt::QueuedConnection);
+    }
+}
+
+void ResultView::repaintChangedText() {
+    textRepaintPending_ = false;
+    // A row more, for the caret on a row of its own after a final line break.
+    const int bottom = std::max(paintedBottom_, bottomOf(placeVisibleLines()) + rowHeight());
+    viewport()->update(0, 0, viewport()->width(), std::min(bottom, viewport()->height()));
+}
+
+int ResultView::bottomOf(const std::vector<PlacedLine>& placed) const {
+    if (placed.empty())
+        return 0;
+    return placed.back().top + std::max(1, placed.back().layout->lineCount()) * rowHeight();
 }
 
 QString ResultView::selectedText() const {
@@ -541,6 +559,7 @@ void ResultView::paintEvent(QPaintEvent*) {
     selectedFormat.setBackground(palette().brush(QPalette::Highlight));
     selectedFormat.setForeground(palette().brush(QPalette::HighlightedText));
     const std::vector<PlacedLine> placed = placeVisibleLines();
+    paintedBottom_ = bottomOf(placed) + rowHeight();
     for (const PlacedLine& p : placed) {
         QList<QTextLayout::FormatRange> selections;
         const qsizetype start = lineStart(p.line);

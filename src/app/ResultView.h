@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,9 @@ class ResultView : public QAbstractScrollArea {
     void scheduleScrollRange();
     void syncScrollBar();
     void textChanged();
+    void repaintChangedText();
+    // Where the placed lines end, below the area's top.
+    int bottomOf(const std::vector<PlacedLine>& placed) const;
 
     std::unique_ptr<AreaLines> lines_;
     // The text as the items were given, shared with whoever made them (a listing is one item
@@ -139,6 +143,10 @@ class ResultView : public QAbstractScrollArea {
     int lastTopLine_ = 0;
     int lastTopRow_ = 0;
     bool rangePending_ = false;
+    // A change of text repaints only the rows that held text or will: the area shows what lies
+    // behind it, which would be painted again too. Unknown (the whole area) until a first paint.
+    int paintedBottom_ = std::numeric_limits<int>::max();
+    bool textRepaintPending_ = false;
 
     qsizetype anchor_ = 0;
     qsizetype cursor_ = 0;

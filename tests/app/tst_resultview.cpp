@@ -6,6 +6,7 @@
 #include "ResultView.h"
 
 #include <QClipboard>
+#include <QScreen>
 #include <QScrollBar>
 
 class ResultViewTest : public QObject {
@@ -103,6 +104,55 @@ class ResultViewTest : public QObject {
         view.verticalScrollBar()->setValue(500'000);
         QCOMPARE(view.firstVisibleLine(), 500'000);
         QVERIFY(!view.grab().isNull());
+    }
+
+    // A change of text repaints only the rows that held text or will: whatever the earlier text
+    // covered must be painted over all the same.
+    void aChangedTextLeavesNothingOfTheEarlier_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("scrolledToTheEnd");
+        QStringList many;
+        for (int i = 0; i < 40; ++i)
+            many << QStringLiteral("строка %1 - значение").arg(i);
+        const QStringList one{QStringLiteral("кот - зверь")};
+        QTest::newRow("many lines, then one") << many << one << false;
+        QTest::newRow("a long wrapped line, then one")
+            << QStringList{QString(300, QLatin1Char('w'))} << one << false;
+        QTest::newRow("lines, then nothing") << many.mid(0, 5) << QStringList() << false;
+        QTest::newRow("one line, then many") << one << many << false;
+        QTest::newRow("scrolled to the end, then one") << many << one << true;
+    }
+    void aChangedTextLeavesNothingOfTheEarlier() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, scrolledToTheEnd);
+        ResultView view;
+        view.setFocusPolicy(Qt::NoFocus); // no blinking caret between the pictures
+        view.resize(200, 160);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // What the screen shows: the window's own pixels, not a fresh rendering of the widget.
+        const auto onScreen = [&view] {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            return view.screen()->grabWindow(view.winId()).toImage();
+        };
+        const auto show = [&view](const QStringList& items) {
+            view.Lines().Clear();
+            for (const QString& item : items)
+                view.Lines().Add(item);
+        };
+        show(before);
+        if (scrolledToTheEnd)
+            view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        const QImage earlier = onScreen();
+        show(after);
+        const QImage shown = onScreen();
+        view.viewport()->repaint();
+        const QImage painted = onScreen();
+        QVERIFY(earlier != painted); // the pictures show the text
+        QCOMPARE(shown, painted);
     }
 
     void anchorsKeepTheirDistances_data() {
