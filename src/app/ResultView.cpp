@@ -31,7 +31,7 @@ int toInt(qsizetype offset) {
 }
 
 // Appends `start` + 1 + the place of each LF in `text`. A listing has a million lines of a few
-// dozen units: eight units at a time this takes a third of the time of a search per line.
+// dozen units: they are looked through eight units at a time, not with a search call per line.
 void addLineStarts(QStringView text, qsizetype start, std::vector<qsizetype>& starts) {
     const char16_t* const units = text.utf16();
     // Room for as many lines as the text's start suggests, and a tenth more, so that a listing's
