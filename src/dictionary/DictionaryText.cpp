@@ -188,10 +188,7 @@ QString unreadableMessage(const QString& fileName, const QString& reason) {
     return QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(fileName, reason);
 }
 
-} // namespace
-
 #if defined(__linux__)
-namespace {
 // Advises the system on the whole pages of `page` bytes inside [data, data + size).
 void adviseWholePages(void* data, std::size_t size, std::uintptr_t page, int advice) {
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
@@ -199,8 +196,9 @@ void adviseWholePages(void* data, std::size_t size, std::uintptr_t page, int adv
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, advice);
 }
-} // namespace
 #endif
+
+} // namespace
 
 void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
