@@ -106,8 +106,11 @@ class WordIndex {
     // Builds the index of the entries whose keys have `hashes`. Returns the first entry whose
     // key an earlier one has, or kNoEntry.
     std::uint32_t rebuildIndex(const std::vector<std::uint32_t>& hashes);
-    // Makes a group's filter word; returns its first entry whose key an earlier one there has.
-    std::uint32_t walkGroup(std::size_t group);
+    // Makes the filter words of groups [fromGroup, toGroup); returns their first entry whose key
+    // an earlier one in its group has, or kNoEntry.
+    std::uint32_t walkGroups(std::size_t fromGroup, std::size_t toGroup);
+    // The entry of slot s when its key is that of an earlier slot from `begin` on, or kNoEntry.
+    [[gnu::noinline]] std::uint32_t repeatOfEarlier(std::uint32_t begin, std::uint32_t s) const;
     const std::vector<std::uint32_t>& ordinalOrder() const;
 
     DictionaryText units_;

@@ -30,6 +30,11 @@ void prefetch([[maybe_unused]] const void* address) {
     __builtin_prefetch(address);
 #endif
 }
+void prefetchForWriting([[maybe_unused]] const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address, 1);
+#endif
+}
 
 // Makes `into` hold UTF-16 text, widening windows-1251 bytes.
 void widen(DictionaryText& into) {
@@ -273,31 +278,31 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
         ++bits;
     groupShift_ = 32 - bits;
     const std::size_t groups = std::size_t{1} << bits;
-    const auto groupOf = [this](std::uint32_t hash) {
-        return static_cast<std::uint32_t>(std::uint64_t{hash} >> groupShift_);
-    };
     filter_.assign(groups, 0);
 
     // A counting sort by group, in two halves of the entries, one beside this thread: each
     // half counts its keys per group and places them from its own cursor in each group, the
     // first half's before the second's, so that a group keeps the entries' order. The longest
-    // key is found on the way.
+    // key is found on the way. The loop keeps everything it reads in locals: written through
+    // members or captures, the longest length and the shift went to memory and back at every
+    // entry, and the count took several times as long.
     const auto count = static_cast<std::uint32_t>(hashes.size());
     const std::uint32_t half = count / 2;
+    const auto countGroups = [shift = groupShift_, hash = hashes.data(), lengths = keyLengths_.data()](
+                                 std::uint32_t from, std::uint32_t to, std::uint32_t* counts) {
+        std::uint32_t longest = 0;
+        for (std::uint32_t entry = from; entry < to; ++entry) {
+            ++counts[std::uint64_t{hash[entry]} >> shift];
+            longest = std::max(longest, lengths[entry]);
+        }
+        return longest;
+    };
     std::uint32_t longestInSecondHalf = 0;
     std::vector<std::uint32_t> secondCursors(groups, 0); // counts first
-    BesideJob counted(hashes.size(), [&] {
-        for (std::uint32_t entry = half; entry < count; ++entry) {
-            ++secondCursors[groupOf(hashes[entry])];
-            longestInSecondHalf = std::max(longestInSecondHalf, keyLengths_[entry]);
-        }
-    });
+    BesideJob counted(hashes.size(),
+                      [&] { longestInSecondHalf = countGroups(half, count, secondCursors.data()); });
     groupStarts_.assign(groups + 1, 0); // the first half's counts, then its cursors
-    longestKey_ = 0;
-    for (std::uint32_t entry = 0; entry < half; ++entry) {
-        ++groupStarts_[groupOf(hashes[entry])];
-        longestKey_ = std::max(longestKey_, keyLengths_[entry]);
-    }
+    longestKey_ = countGroups(0, half, groupStarts_.data());
     // While the other half is counted. Every slot is written, so big pages cost no memory, and
     // none is cleared first.
     slots_.clear();
@@ -317,11 +322,15 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     // Each slot goes to a place of its own far from the last one: the place of the slot a few
     // entries on is asked for ahead, so that the waits for memory overlap.
     constexpr std::uint32_t kAhead = 16;
-    const auto place = [&](std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
+    const auto place = [shift = groupShift_, hash = hashes.data(), table = slots_.data()](
+                           std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
+        const auto cursorOf = [&](std::uint32_t entry) -> std::uint32_t& {
+            return cursors[std::uint64_t{hash[entry]} >> shift];
+        };
         for (std::uint32_t entry = from; entry < to; ++entry) {
             if (entry + kAhead < to)
-                prefetch(&slots_[cursors[groupOf(hashes[entry + kAhead])]]);
-            slots_[cursors[groupOf(hashes[entry])]++] = Slot{hashes[entry], entry};
+                prefetchForWriting(&table[cursorOf(entry + kAhead)]);
+            table[cursorOf(entry)++] = Slot{hash[entry], entry};
         }
     };
     BesideJob secondPlaced(hashes.size(), [&] { place(half, count, secondCursors.data()); });
@@ -333,12 +342,6 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
 
     // The groups in order, in two halves, one beside this thread: each group's filter word is
     // made from its slots, and its slots are searched for a repeated key.
-    const auto walkGroups = [this](std::size_t fromGroup, std::size_t toGroup) {
-        std::uint32_t repeated = kNoEntry;
-        for (std::size_t group = fromGroup; group < toGroup; ++group)
-            repeated = std::min(repeated, walkGroup(group));
-        return repeated;
-    };
     std::uint32_t repeatedInSecondHalf = kNoEntry;
     BesideJob secondWalked(hashes.size(), [&] { repeatedInSecondHalf = walkGroups(groups / 2, groups); });
     const std::uint32_t repeated = walkGroups(0, groups / 2);
@@ -350,29 +353,38 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
 // keys is the repeated one. Within a group, a slot whose hash's low eight bits are new to the
 // group cannot repeat an earlier one; only the others, about one slot in a hundred, are compared
 // with the group's earlier slots, so that the search takes few branches the processor cannot
-// foresee.
-std::uint32_t WordIndex::walkGroup(std::size_t group) {
-    const std::uint32_t begin = groupStarts_[group];
-    const std::uint32_t end = groupStarts_[group + 1];
+// foresee. Everything the loop reads stays in locals: through members, it would go to memory
+// and back at every slot.
+std::uint32_t WordIndex::walkGroups(std::size_t fromGroup, std::size_t toGroup) {
     const Slot* const slot = slots_.data();
+    const std::uint32_t* const groupStarts = groupStarts_.data();
+    std::uint64_t* const filter = filter_.data();
     std::uint32_t found = kNoEntry;
-    std::uint64_t groupFilter = 0;
-    std::array<std::uint64_t, 4> seen{};
-    for (std::uint32_t s = begin; s < end; ++s) {
-        const std::uint32_t hash = slot[s].hash;
-        groupFilter |= filterBits(hash);
-        const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
-        std::uint64_t& word = seen[(hash >> 6) & 3];
-        if ((word & bit) != 0) {
-            for (std::uint32_t earlier = begin; earlier < s; ++earlier) {
-                if (slot[earlier].hash == hash && sameKey(slot[earlier].entry, slot[s].entry))
-                    found = std::min(found, slot[s].entry);
-            }
+    for (std::size_t group = fromGroup; group < toGroup; ++group) {
+        const std::uint32_t begin = groupStarts[group];
+        const std::uint32_t end = groupStarts[group + 1];
+        std::uint64_t groupFilter = 0;
+        std::array<std::uint64_t, 4> seen{};
+        for (std::uint32_t s = begin; s < end; ++s) {
+            const std::uint32_t hash = slot[s].hash;
+            groupFilter |= filterBits(hash);
+            const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+            std::uint64_t& word = seen[(hash >> 6) & 3];
+            if ((word & bit) != 0)
+                found = std::min(found, repeatOfEarlier(begin, s));
+            word |= bit;
         }
-        word |= bit;
+        filter[group] = groupFilter;
     }
-    filter_[group] = groupFilter;
     return found;
+}
+
+std::uint32_t WordIndex::repeatOfEarlier(std::uint32_t begin, std::uint32_t s) const {
+    for (std::uint32_t earlier = begin; earlier < s; ++earlier) {
+        if (slots_[earlier].hash == slots_[s].hash && sameKey(slots_[earlier].entry, slots_[s].entry))
+            return slots_[s].entry;
+    }
+    return kNoEntry;
 }
 
 bool WordIndex::sameKey(std::uint32_t a, std::uint32_t b) const {
