@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -731,43 +730,11 @@ void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPai
     }
 }
 
-// Whether an odd number of the units in [from, to) equal `wanted`, and whether a quotation
-// mark is among them.
-template <typename Unit>
-std::pair<bool, bool> oddCountAndQuote(const Unit* text, qsizetype from, qsizetype to, char16_t wanted) {
-    bool odd = false;
-    bool quote = false;
-    qsizetype at = from;
-#if defined(__SSE2__)
-    using B = Block<Unit>;
-    const __m128i wantedUnits = B::splat(wanted);
-    const __m128i quotes = B::splat(kQuote);
-    __m128i parity = _mm_setzero_si128(); // per lane: whether it has seen an odd number
-    __m128i quoteSeen = _mm_setzero_si128();
-    for (; at + B::kUnits <= to; at += B::kUnits) {
-        const __m128i units = B::load(text + at);
-        parity = _mm_xor_si128(parity, B::equal(units, wantedUnits));
-        quoteSeen = _mm_or_si128(quoteSeen, B::equal(units, quotes));
-    }
-    // Each lane holds the parity of its own count; a 16-bit lane sets two bits of the mask.
-    const std::size_t oddLanes =
-        std::bitset<16>(static_cast<unsigned>(_mm_movemask_epi8(parity))).count() / sizeof(Unit);
-    odd = oddLanes % 2 == 1;
-    quote = _mm_movemask_epi8(quoteSeen) != 0;
-#endif
-    for (; at < to; ++at) {
-        odd ^= text[at] == wanted;
-        quote |= text[at] == kQuote;
-    }
-    return {odd, quote};
-}
-
-// Where a second thread can start reading pairs: the delimiter that opens a line at or after
-// the middle of the data section, and that opens a word whatever comes before it. That holds
-// when no quotation mark stands before it (only a quoted item hides a delimiter or ends an
-// item without one) and an odd number of delimiters precede it with it, so the item after
-// it, counted after the discarded first one, is a word. Nothing when there is no such place
-// close after the middle.
+// Where a second thread can start reading pairs: just after the delimiter that opens a line at
+// or after the middle of the data section. Whether a word opens there is only known once the
+// first side has been read up to it: a quoted item may run across it, or the item that the
+// line ends may be a word, which the line end makes a faulty one. Nothing when there is no
+// such place close after the middle.
 template <typename Unit> std::optional<qsizetype> splitPoint(const Unit* text, const DataSection& data) {
     if (data.delimiter == kCaret || data.delimiter == kQuote)
         return std::nullopt; // line ends separate items too, or every item may be quoted
@@ -775,26 +742,9 @@ template <typename Unit> std::optional<qsizetype> splitPoint(const Unit* text, c
     // A delimiter that ends the text opens one more, empty, item: the second side must not
     // start at the end.
     const qsizetype searchEnd = std::min(data.end - 2, middle + 65536);
-    // The units before the middle are counted in two halves, one beside this thread.
-    const qsizetype quarter = data.begin + (middle - data.begin) / 2;
-    std::pair<bool, bool> secondQuarter{false, false};
-    BesideJob counter([&] { secondQuarter = oddCountAndQuote(text, quarter, middle, data.delimiter); });
-    const auto firstQuarter = oddCountAndQuote(text, data.begin, quarter, data.delimiter);
-    counter.wait();
-    if (firstQuarter.second || secondQuarter.second)
-        return std::nullopt;
-    qsizetype counted = middle; // delimiters before here are counted in `oddDelimiters`
-    bool oddDelimiters = firstQuarter.first != secondQuarter.first;
     for (qsizetype at = middle; at < searchEnd; ++at) {
-        if (!isLineEnd(text[at]) || text[at + 1] != data.delimiter)
-            continue;
-        const auto [odd, quote] = oddCountAndQuote(text, counted, at + 2, data.delimiter);
-        if (quote)
-            return std::nullopt;
-        oddDelimiters ^= odd;
-        counted = at + 2;
-        if (oddDelimiters)
-            return at + 1;
+        if (isLineEnd(text[at]) && text[at + 1] == data.delimiter)
+            return at + 2;
     }
     return std::nullopt;
 }
@@ -804,23 +754,28 @@ template <typename Unit> std::optional<qsizetype> splitPoint(const Unit* text, c
 // second thread reads the first, and the second side's pairs are then moved down to follow
 // the first side's. The first side goes to whichever thread comes to it first, so that on a
 // busy machine, where the second thread may not run for a while, nobody waits for it.
+// Returns false, with the text read no further than the first side, when the second side
+// turns out not to begin with a word: the text has to be read again, from the file, on one
+// side. (Counting the items of the first half beforehand made every large file wait for a
+// pass over half its text.)
 template <typename Unit>
-void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMinimum, PackedPairs& pairs) {
+[[nodiscard]] bool readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMinimum,
+                                   PackedPairs& pairs) {
     // Found before anything is written over the text.
     const std::optional<qsizetype> split =
         data.end - data.begin >= twoThreadMinimum ? splitPoint(text, data) : std::nullopt;
     ItemScanner<Unit> items(text, data.begin, data.end, data.delimiter);
     if (!items.hasItem())
-        return;                    // one empty line: nothing to discard, no entries
+        return true;               // one empty line: nothing to discard, no entries
     items.template read<false>(0); // the first item is discarded
-    if (!split || !items.hasItem()) {
+    if (!split || !items.hasItem() || items.position() >= *split) {
         readPairs(text, items, -1, pairs);
-        return;
+        return true;
     }
     // The first side's scan ends with the delimiter at the split point, so it reads nothing
     // that the second side writes; the second side packs its pairs from just after it.
     const qsizetype firstBegin = items.position();
-    const qsizetype secondBegin = *split + 1;
+    const qsizetype secondBegin = *split;
 
     // Whichever side is done first gives memory to the pages of the first side's lists that the
     // second side's are to be copied to, while the other side reads on, and stops when it is
@@ -852,12 +807,19 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
 
     std::atomic<bool> firstTaken{false};
     std::exception_ptr firstFailed;
+    // Whether the first side's scan stopped at the split point with an item ended by the
+    // delimiter there: then everything it read is as a scan of the whole text reads it, faults
+    // included. Without a fault, that item was a translation, and a word opens the second
+    // side. Otherwise the scan ran into the split point within an item (a word, or a quoted
+    // item that goes on past it).
+    bool firstExact = false;
     const auto readFirstSide = [&] {
         if (firstTaken.exchange(true))
             return;
         try {
             ItemScanner<Unit> firstItems(text, firstBegin, secondBegin, data.delimiter);
             readPairs(text, firstItems, secondBegin, pairs);
+            firstExact = firstItems.hasItem();
             const auto firstPairs = static_cast<double>(pairs.keyLengths.size());
             prepareJoin(firstPairs, firstPairs * secondPerFirst * kShort);
         } catch (...) {
@@ -889,10 +851,12 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
         reader.join();
     if (firstFailed)
         std::rethrow_exception(firstFailed);
-    if (pairs.failure)
-        return; // the first fault in file order wins
+    if (firstExact && pairs.failure)
+        return true; // the first fault in file order wins
     if (secondFailed)
         std::rethrow_exception(secondFailed);
+    if (!firstExact)
+        return false; // no word opens the second side
 
     // The second side's text moves down to follow the first side's, and its hashes join the
     // first side's, beside the joining of the other lists.
@@ -912,6 +876,7 @@ void readDataSection(Unit* text, const DataSection& data, qsizetype twoThreadMin
         pairs.failure = std::move(second.failure);
         pairs.failure->pair += firstPairs;
     }
+    return true;
 }
 
 } // namespace
@@ -920,20 +885,30 @@ Dictionary::Dictionary() = default;
 Dictionary::~Dictionary() = default;
 
 void Dictionary::Load(QString fileName) {
-    DictionaryText text = readDictionaryFile(fileName, kMissingFile);
-    // Room for a pair every sixteen units, more than real dictionaries hold (their lines run
-    // to forty or fifty), so that the lists need not grow; pages never used are never touched.
+    DictionaryText text;
     PackedPairs pairs;
-    pairs.starts.push_back(0);
-    pairs.reserve(static_cast<std::size_t>(text.size() / 16 + 1024));
-    const auto read = [&](auto* units, qsizetype size) {
-        const DataSection data = readHeader(units, size, version);
-        readDataSection(units, data, twoThreadMinimum, pairs);
+    // Reads the file and its pairs; false when the text has to be read again on one side.
+    const auto readFile = [&](qsizetype twoThreadSize) {
+        text = readDictionaryFile(fileName, kMissingFile);
+        // Room for a pair every sixteen units, more than real dictionaries hold (their lines
+        // run to forty or fifty), so that the lists need not grow; pages never used are never
+        // touched.
+        pairs = PackedPairs();
+        pairs.starts.push_back(0);
+        pairs.reserve(static_cast<std::size_t>(text.size() / 16 + 1024));
+        const auto read = [&](auto* units, qsizetype size) {
+            const DataSection data = readHeader(units, size, version);
+            return readDataSection(units, data, twoThreadSize, pairs);
+        };
+        if (text.isWide)
+            return read(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size());
+        return read(reinterpret_cast<std::uint8_t*>(text.narrow.data()), text.narrow.size());
     };
-    if (text.isWide)
-        read(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size());
-    else
-        read(reinterpret_cast<std::uint8_t*>(text.narrow.data()), text.narrow.size());
+    if (!readFile(twoThreadMinimum)) {
+        text = DictionaryText(); // let go of the first reading before the second
+        pairs = PackedPairs();
+        readFile(std::numeric_limits<qsizetype>::max());
+    }
     // A repeated key fails at its own pair, which may come before a pair that failed its checks.
     const std::optional<WordIndex::RepeatedKey> repeated = words.append(
         std::move(text), std::move(pairs.starts), std::move(pairs.keyLengths), std::move(pairs.hashes));

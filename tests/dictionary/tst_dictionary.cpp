@@ -298,6 +298,12 @@ void DictionaryTest::load_data() {
         {"a;x", "1", "b", "2", "c", "3", "d", "4"});
     row("a line that opens a translation in the middle", vzn({";a;1;b", ";2;c;3", ";d;4"}), badWord("b^", 2),
         1, {"a", "1"});
+    // A quoted item that runs across the middle hides the line where the second reader would
+    // start; the file is then read again on one side.
+    row("a quoted translation across the middle", vzn({";a;1", ";b;\"x", ";y", ";z", ";w\";c;3", ";d;4"}), {}, 1,
+        {"a", "1", "b", "x" + rn + ";y" + rn + ";z" + rn + ";w", "c", "3", "d", "4"});
+    row("a quoted word across the middle", vzn({";a;1", ";\"b", ";c", ";d\";2", ";e;3"}), badWord("b^;c^;d", 2),
+        1, {"a", "1"});
 
     // Words that hold what would be placeholders in a message template come through as written,
     // next to the right pair number, in either message and from either kind of file.
