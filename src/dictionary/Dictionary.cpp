@@ -922,37 +922,53 @@ void Dictionary::Translate(QString word, LineList& out, bool pieces) const {
     out.Clear();
     const QStringView text(word);
     const qsizetype longest = words.longestKey();
-    const auto addIfKnown = [&](QStringView piece, std::uint32_t entry) {
+    // The line of a piece that the dictionary knows, for `add`.
+    const auto addIfKnown = [this](QStringView piece, std::uint32_t entry, const auto& add) {
         if (entry == WordIndex::kNoEntry || words.hasEmptyValue(entry))
             return;
         QString line;
         line.append(piece).append(u" - ");
         words.appendValue(entry, line);
-        out.Add(line);
+        add(std::move(line));
     };
+    const auto addToOut = [&out](QString&& line) { out.Add(line); };
     if (!text.isEmpty() && text.size() <= longest) {
         KeyHash hash;
         for (const QChar unit : text)
             hash.add(unit.unicode());
-        addIfKnown(text, words.find(text, hash.value()));
+        addIfKnown(text, words.find(text, hash.value()), addToOut);
     }
     if (!pieces)
         return;
     // Every piece by start, then by length; none longer than the longest key can be known.
-    std::vector<std::uint32_t> entries(static_cast<std::size_t>(std::min(text.size(), longest)));
     std::vector<char16_t> codes(static_cast<std::size_t>(text.size()));
     std::transform(text.begin(), text.end(), codes.begin(),
                    [](QChar unit) { return KeyHash::code(unit.unicode()); });
-    for (qsizetype start = 0; start < text.size(); ++start) {
-        const auto found =
-            std::span(entries).first(static_cast<std::size_t>(std::min(text.size() - start, longest)));
-        words.findPrefixes(text.sliced(start), codes.data() + start, found);
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            const auto length = static_cast<qsizetype>(i) + 1;
-            if (length != text.size()) // the word itself is not a piece
-                addIfKnown(text.sliced(start, length), found[i]);
+    const auto addPiecesFrom = [&](qsizetype fromStart, qsizetype toStart, const auto& add) {
+        std::vector<std::uint32_t> entries(static_cast<std::size_t>(std::min(text.size(), longest)));
+        for (qsizetype start = fromStart; start < toStart; ++start) {
+            const auto found =
+                std::span(entries).first(static_cast<std::size_t>(std::min(text.size() - start, longest)));
+            words.findPrefixes(text.sliced(start), codes.data() + start, found);
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                const auto length = static_cast<qsizetype>(i) + 1;
+                if (length != text.size()) // the word itself is not a piece
+                    addIfKnown(text.sliced(start, length), found[i], add);
+            }
         }
-    }
+    };
+    // A long text, as a pasted one is, is read in two halves by start, the second beside this
+    // thread into lines of its own that follow the first half's.
+    const qsizetype half = text.size() / 2;
+    std::vector<QString> secondLines;
+    BesideJob second(static_cast<std::size_t>(text.size() - half) * static_cast<std::size_t>(longest), [&] {
+        addPiecesFrom(half, text.size(),
+                      [&secondLines](QString&& line) { secondLines.push_back(std::move(line)); });
+    });
+    addPiecesFrom(0, half, addToOut);
+    second.wait();
+    for (const QString& line : secondLines)
+        out.Add(line);
 }
 
 void Dictionary::ListAll(LineList& out) const {

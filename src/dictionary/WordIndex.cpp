@@ -322,8 +322,8 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     // Each slot goes to a place of its own far from the last one: the place of the slot a few
     // entries on is asked for ahead, so that the waits for memory overlap.
     constexpr std::uint32_t kAhead = 16;
-    const auto place = [shift = groupShift_, hash = hashes.data(), table = slots_.data()](
-                           std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
+    const auto place = [shift = groupShift_, hash = hashes.data(),
+                        table = slots_.data()](std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
         const auto cursorOf = [&](std::uint32_t entry) -> std::uint32_t& {
             return cursors[std::uint64_t{hash[entry]} >> shift];
         };

@@ -91,6 +91,7 @@ class DictionaryTest : public QObject {
     void translate_data();
     void translate();
     void translateLongPastedText();
+    void translateLongTextInOrder();
     void translateEmptyDictionary();
     void translatePiecesPastSixtyFourUnits();
 
@@ -300,10 +301,10 @@ void DictionaryTest::load_data() {
         1, {"a", "1"});
     // A quoted item that runs across the middle hides the line where the second reader would
     // start; the file is then read again on one side.
-    row("a quoted translation across the middle", vzn({";a;1", ";b;\"x", ";y", ";z", ";w\";c;3", ";d;4"}), {}, 1,
-        {"a", "1", "b", "x" + rn + ";y" + rn + ";z" + rn + ";w", "c", "3", "d", "4"});
-    row("a quoted word across the middle", vzn({";a;1", ";\"b", ";c", ";d\";2", ";e;3"}), badWord("b^;c^;d", 2),
-        1, {"a", "1"});
+    row("a quoted translation across the middle", vzn({";a;1", ";b;\"x", ";y", ";z", ";w\";c;3", ";d;4"}), {},
+        1, {"a", "1", "b", "x" + rn + ";y" + rn + ";z" + rn + ";w", "c", "3", "d", "4"});
+    row("a quoted word across the middle", vzn({";a;1", ";\"b", ";c", ";d\";2", ";e;3"}),
+        badWord("b^;c^;d", 2), 1, {"a", "1"});
 
     // Words that hold what would be placeholders in a message template come through as written,
     // next to the right pair number, in either message and from either kind of file.
@@ -598,6 +599,29 @@ void DictionaryTest::translateLongPastedText() {
     dictionary.Translate(text, out, true);
     // Trying every piece would take hours; the limit leaves room for a sanitizer build.
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+void DictionaryTest::translateLongTextInOrder() {
+    // Long enough to be read in two halves: the pieces still come by start, then by length.
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";a;1;ab;2;b;3;c;4;ca;"})));
+    QString text;
+    QStringList expected;
+    for (unsigned i = 0, v = 1; i < 80000; ++i, v = v * 1103515245u + 12345u) {
+        const char letter = "abc"[(v >> 16) % 3];
+        text.append(QLatin1Char(letter));
+        expected << QStringLiteral("%1 - %2")
+                        .arg(QLatin1Char(letter))
+                        .arg(letter == 'a'   ? 1
+                             : letter == 'b' ? 3
+                                             : 4);
+        if (letter == 'b' && text.size() >= 2 && text[text.size() - 2] == u'a')
+            expected.insert(expected.size() - 1, QStringLiteral("ab - 2")); // before the "b" it ends with
+    }
+    RecordingLineList out;
+    dictionary.Translate(text, out, true);
+    QCOMPARE(out.items.size(), expected.size());
+    QCOMPARE(out.items, expected);
 }
 
 // Pieces are looked up sixty-four lengths at a time: keys found in the second and third batch.
