@@ -32,12 +32,27 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
+
+// An allocator whose containers leave a number that they add without a value as they find it:
+// for lists that are written whole right after they grow, where clearing them first would only
+// cost a pass over fresh memory.
+template <typename T> struct UnclearedAllocator : std::allocator<T> {
+    UnclearedAllocator() = default;
+    template <typename U> UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The map from lower-cased word to translation, ordered by UTF-16 code unit.
 class WordIndex {
@@ -94,10 +109,17 @@ class WordIndex {
     bool sameKey(std::uint32_t a, std::uint32_t b) const;
     // The filter word of a hash, its group's, and the three bits it sets there.
     std::size_t filterWord(std::uint32_t hash) const { return std::uint64_t{hash} >> groupShift_; }
+    // Each bit of a word alone, read from this table: a shift by a count held in a register
+    // takes the processor several steps.
+    static constexpr std::array<std::uint64_t, 64> kBit = [] {
+        std::array<std::uint64_t, 64> bits{};
+        for (unsigned i = 0; i < 64; ++i)
+            bits[i] = std::uint64_t{1} << i;
+        return bits;
+    }();
     static std::uint64_t filterBits(std::uint32_t hash) {
         const std::uint64_t mix = std::uint64_t{hash} * 0xC2B2AE3D27D4EB4FULL;
-        return (std::uint64_t{1} << (mix & 63)) | (std::uint64_t{1} << ((mix >> 6) & 63)) |
-               (std::uint64_t{1} << ((mix >> 12) & 63));
+        return kBit[mix & 63] | kBit[(mix >> 6) & 63] | kBit[(mix >> 12) & 63];
     }
     bool mayHold(std::uint32_t hash) const {
         const std::uint64_t bits = filterBits(hash);
@@ -118,8 +140,8 @@ class WordIndex {
     std::vector<std::uint32_t> keyLengths_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> groupStarts_{0, 0};
-    int groupShift_ = 32;                  // a hash's group is hash >> groupShift_
-    std::vector<std::uint64_t> filter_{0}; // a word for each group
+    int groupShift_ = 32; // a hash's group is hash >> groupShift_
+    std::vector<std::uint64_t, UnclearedAllocator<std::uint64_t>> filter_{0}; // a word for each group
     std::uint32_t longestKey_ = 0;
     mutable std::vector<std::uint32_t> ordinalOrder_;
 };

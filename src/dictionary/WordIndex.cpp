@@ -278,7 +278,8 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
         ++bits;
     groupShift_ = 32 - bits;
     const std::size_t groups = std::size_t{1} << bits;
-    filter_.assign(groups, 0);
+    filter_.clear();
+    filter_.resize(groups); // each word is written by the walk below
 
     // A counting sort by group, in two halves of the entries, one beside this thread: each
     // half counts its keys per group and places them from its own cursor in each group, the
@@ -368,7 +369,7 @@ std::uint32_t WordIndex::walkGroups(std::size_t fromGroup, std::size_t toGroup) 
         for (std::uint32_t s = begin; s < end; ++s) {
             const std::uint32_t hash = slot[s].hash;
             groupFilter |= filterBits(hash);
-            const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+            const std::uint64_t bit = kBit[hash & 63];
             std::uint64_t& word = seen[(hash >> 6) & 3];
             if ((word & bit) != 0)
                 found = std::min(found, repeatOfEarlier(begin, s));
