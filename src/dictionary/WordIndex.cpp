@@ -279,7 +279,7 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     groupShift_ = 32 - bits;
     const std::size_t groups = std::size_t{1} << bits;
     filter_.clear();
-    filter_.resize(groups); // each word is written by the walk below
+    filter_.resize(groups); // cleared by the walk below, each half by its own thread
 
     // A counting sort by group, in two halves of the entries, one beside this thread: each
     // half counts its keys per group and places them from its own cursor in each group, the
@@ -351,31 +351,25 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
 }
 
 // Equal keys share a group, where the slots follow the entries' order, so the later of two equal
-// keys is the repeated one. Within a group, a slot whose hash's low eight bits are new to the
-// group cannot repeat an earlier one; only the others, about one slot in a hundred, are compared
-// with the group's earlier slots, so that the search takes few branches the processor cannot
-// foresee. Everything the loop reads stays in locals: through members, it would go to memory
-// and back at every slot.
+// keys is the repeated one. A slot that adds a bit to its group's filter word cannot repeat an
+// earlier key there, whose three bits it would share; only the others, about one slot in a
+// hundred, are compared with the group's earlier slots. The slots are taken in one run, each
+// making its mark in its group's word where it lies: a loop over the groups guessed wrong at the
+// end of nearly every group.
 std::uint32_t WordIndex::walkGroups(std::size_t fromGroup, std::size_t toGroup) {
     const Slot* const slot = slots_.data();
-    const std::uint32_t* const groupStarts = groupStarts_.data();
     std::uint64_t* const filter = filter_.data();
+    const int shift = groupShift_;
+    std::fill(filter + fromGroup, filter + toGroup, 0);
     std::uint32_t found = kNoEntry;
-    for (std::size_t group = fromGroup; group < toGroup; ++group) {
-        const std::uint32_t begin = groupStarts[group];
-        const std::uint32_t end = groupStarts[group + 1];
-        std::uint64_t groupFilter = 0;
-        std::array<std::uint64_t, 4> seen{};
-        for (std::uint32_t s = begin; s < end; ++s) {
-            const std::uint32_t hash = slot[s].hash;
-            groupFilter |= filterBits(hash);
-            const std::uint64_t bit = kBit[hash & 63];
-            std::uint64_t& word = seen[(hash >> 6) & 3];
-            if ((word & bit) != 0)
-                found = std::min(found, repeatOfEarlier(begin, s));
-            word |= bit;
-        }
-        filter[group] = groupFilter;
+    for (std::uint32_t s = groupStarts_[fromGroup], end = groupStarts_[toGroup]; s < end; ++s) {
+        const std::uint32_t hash = slot[s].hash;
+        const std::size_t group = std::uint64_t{hash} >> shift;
+        const std::uint64_t bits = filterBits(hash);
+        const std::uint64_t word = filter[group];
+        if ((word & bits) == bits)
+            found = std::min(found, repeatOfEarlier(groupStarts_[group], s));
+        filter[group] = word | bits;
     }
     return found;
 }
