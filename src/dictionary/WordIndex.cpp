@@ -299,9 +299,11 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
         return longest;
     };
     std::uint32_t longestInSecondHalf = 0;
-    std::vector<std::uint32_t> secondCursors(groups, 0); // counts first
-    BesideJob counted(hashes.size(),
-                      [&] { longestInSecondHalf = countGroups(half, count, secondCursors.data()); });
+    std::vector<std::uint32_t> secondCursors; // counts first
+    BesideJob counted(hashes.size(), [&] {
+        secondCursors.assign(groups, 0); // fresh memory, cleared beside this thread's own
+        longestInSecondHalf = countGroups(half, count, secondCursors.data());
+    });
     groupStarts_.assign(groups + 1, 0); // the first half's counts, then its cursors
     longestKey_ = countGroups(0, half, groupStarts_.data());
     // While the other half is counted. Every slot is written, so big pages cost no memory, and
