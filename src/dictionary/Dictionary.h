@@ -21,10 +21,13 @@
 //   sorts the entry numbers and keeps them until the next load.
 // - Loading: a large file's data section is read by two threads, one on each side of a line
 //   in its middle, and the index's filter and its search for repeated keys take a second thread
-//   as well; a small file is read on the caller's thread alone.
+//   as well; a small file is read on the caller's thread alone. Whether a word opens that line
+//   is learnt when the first side's reader comes to it: when it does not (a quoted item runs
+//   across it), the file is read again on one thread.
 // The analysis of a word hashes the pieces at each start while extending them by one unit, looks
 // them up together so that their memory reads overlap, and never looks up a piece longer than
-// the longest key: its cost is the word's length times that key's length.
+// the longest key: its cost is the word's length times that key's length. A long text's starts
+// are taken in two halves, one on a second thread.
 
 #include "DictionaryError.h"
 #include "DictionaryText.h"
