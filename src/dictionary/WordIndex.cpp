@@ -517,11 +517,10 @@ void WordIndex::appendEntries(QString& out, QStringView separator, QStringView t
 void WordIndex::appendKey(std::uint32_t entry, QString& out) const {
     const qsizetype at = out.size();
     out.resize(at + keyLengths_[entry]);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
+    char16_t* const dst = reinterpret_cast<char16_t*>(out.data()) + at;
     withUnits(units_, [&](const auto* text) {
         const auto* key = text + starts_[entry];
-        for (std::uint32_t i = 0; i < keyLengths_[entry]; ++i)
-            dst = writeUnit<Shown::Key>(key[i], dst);
+        writeUnits<Shown::Key>(key, key + keyLengths_[entry], dst);
     });
 }
 
@@ -533,9 +532,7 @@ void WordIndex::appendValue(std::uint32_t entry, QString& out) const {
         const std::size_t breaks = countFewLineBreaks(text + begin, end - begin);
         const qsizetype at = out.size();
         out.resize(at + static_cast<qsizetype>(end - begin + breaks));
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
-        for (std::uint32_t i = begin; i < end; ++i)
-            dst = writeUnit<Shown::Value>(text[i], dst);
+        writeUnits<Shown::Value>(text + begin, text + end, reinterpret_cast<char16_t*>(out.data()) + at);
     });
 }
 
