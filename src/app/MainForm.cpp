@@ -54,7 +54,7 @@ template <typename Control> Control* named(Control* control, const char* name) {
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\")) {
+    : QMainWindow(parent), settings(QStringLiteral("SOFTWARE\\Vyaznoslov_v2.0\\")), options(settings.key) {
     setObjectName(QStringLiteral("Form1"));
     setFont(designFont());
     installAccessibleInterfaces();
@@ -219,6 +219,8 @@ void TForm1::FormCreate() {
     Anchors::set(Image1, Anchors::Top | Anchors::Right);
     // Typed text stops short of the button instead of running under it.
     sEdit1->setTextMargins(0, 0, Image1->width() + 2, 0);
+    // The options first: what they turn on is in place when the restored word is analysed.
+    options.Load();
     settings.Load();
 }
 
@@ -242,6 +244,7 @@ void TForm1::FormShow() {
 
 void TForm1::FormClose() {
     settings.Save();
+    options.Save();
 }
 
 void TForm1::Close() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dictionary.h"
+#include "Options.h"
 #include "Settings.h"
 
 #include <QMainWindow>
@@ -94,6 +95,9 @@ class TForm1 : public QMainWindow {
 
     // Destroyed in reverse: the dictionaries first, then the settings.
     Settings settings;
+    // What the program offers beyond the original window keeps its state here, apart from the
+    // ten values of the settings key.
+    Options options;
     std::array<Dictionary, 3> dictionaries;
 
   protected:
