@@ -26,13 +26,6 @@ QString store(const QByteArray& bytes) {
 
 } // namespace
 
-// Every data section, however short, is read by two threads from both sides of its middle,
-// the path that large files take: the one-thread path is what each side runs.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Dictionary::twoThreadMinimum = 0;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QByteArray separator("\xFF\x00\xFF\x00", 4);
@@ -41,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype at; (at = input.indexOf(separator, from)) >= 0; from = at + separator.size())
         files.append(input.mid(from, at - from));
     files.append(input.mid(from));
-    const QString difference = differenceFromReference(files, store);
+    // Every data section, however short, is read by two threads from both sides of its middle,
+    // and the index built by two, the paths that large files take: the one-thread path is what
+    // each side runs.
+    const QString difference = differenceFromReference(files, store, {}, LoadOptions{0, 0});
     if (!difference.isEmpty()) {
         std::fprintf(stderr, "engine and reference differ: %s\n", qPrintable(difference));
         std::abort();

@@ -1,5 +1,7 @@
 #include "ResultView.h"
 
+#include "Compiler.h"
+
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,7 +17,7 @@
 #include <bit>
 #include <limits>
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -42,7 +44,7 @@ void addLineStarts(QStringView text, qsizetype start, std::vector<qsizetype>& st
         starts.reserve(starts.size() + sampled * static_cast<std::size_t>(text.size() / kSample) * 11 / 10);
     }
     qsizetype at = 0;
-#if defined(__SSE2__)
+#if VYAZ_SSE2
     for (; at + 8 <= text.size(); at += 8) {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
         // Two bits of the mask for each unit that is an LF.

@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -135,7 +135,7 @@ template <typename Unit> std::optional<std::int32_t> parseVersion(const Unit* te
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
 }
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
 // Sixteen bytes of code units at once: windows-1251 bytes or UTF-16 units.
 template <typename Unit> struct Block {
     static constexpr qsizetype kUnits = 16 / sizeof(Unit);
@@ -168,7 +168,7 @@ template <typename Unit> class ItemScanner {
 
     ItemScanner(Unit* text, qsizetype begin, qsizetype end, char16_t delimiter)
         : text_(text), read_(begin), end_(end), delimiter_(delimiter), more_(begin < end) {
-#if defined(__SSE2__)
+#if VYAZ_SSE2
         delimiters_ = B::splat(delimiter);
 #endif
     }
@@ -268,7 +268,7 @@ template <typename Unit> class ItemScanner {
     // halved the speed of the scan around them on processors with AVX-512.
     template <bool isWord> void moveRun(qsizetype& r, qsizetype& w) const {
         Unit* const text = text_;
-#if defined(__SSE2__)
+#if VYAZ_SSE2
         if (r == w) { // nothing to move yet, only the stop to find
             for (; r + kBlock <= end_; r += kBlock) {
                 if (const int mask = stopMask<isWord>(B::load(text + r))) {
@@ -293,7 +293,7 @@ template <typename Unit> class ItemScanner {
             text[w] = text[r];
     }
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
     using B = Block<Unit>;
     // A byte mask of the stops among sixteen bytes of units.
     template <bool isWord> int stopMask(__m128i units) const {
@@ -319,7 +319,7 @@ template <typename Unit> class ItemScanner {
     qsizetype end_;
     char16_t delimiter_;
     bool more_;
-#if defined(__SSE2__)
+#if VYAZ_SSE2
     __m128i delimiters_;
     const __m128i kLineFeeds = B::splat(u'\n');
     const __m128i kReturns = B::splat(u'\r');
@@ -438,7 +438,7 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
 // differs from word to word, where the processor mostly guesses wrong.)
 template <bool lookForSpace, typename Unit>
 std::optional<std::uint32_t> keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#if VYAZ_SSE2 && (defined(__x86_64__) || defined(_M_X64))
     if constexpr (sizeof(Unit) == 1) {
         if (length <= 16 && textEnd - word >= 16) {
             // The bytes after the word become zeros. Compared as signed, 0x80 to 0xBF are the
@@ -494,14 +494,14 @@ struct PackedPairs {
     }
     // Adds the pair packed right after the previous one, whose key has the KeyHash `hash`.
     // Always inlined: it is on the path of every pair, where the compiler would rather call it.
-    [[gnu::always_inline]] void add(std::uint32_t hash, qsizetype wordLength, qsizetype valueLength) {
+    VYAZ_ALWAYS_INLINE void add(std::uint32_t hash, qsizetype wordLength, qsizetype valueLength) {
         keyLengths.push_back(static_cast<std::uint32_t>(wordLength));
         hashes.push_back(hash);
         starts.push_back(starts.back() + static_cast<std::uint32_t>(wordLength + valueLength));
     }
 };
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
 // Reads plain pairs, as nearly every pair of a real dictionary is: a word that opens with no
 // quotation mark and holds no caret, line break or space, ended by the delimiter, and a value
 // whose lines (split at line breaks and carets, eight at most) open with no quotation mark,
@@ -687,11 +687,11 @@ template <typename Unit> class PlainPairReader {
 template <typename Unit>
 void readPairs(Unit* text, ItemScanner<Unit>& items, qsizetype stopAt, PackedPairs& out) {
     auto packed = static_cast<qsizetype>(out.starts.back()); // where the next key goes
-#if defined(__SSE2__)
+#if VYAZ_SSE2
     PlainPairReader<Unit> plainPairs(text, items.end(), items.delimiter());
 #endif
     while (items.hasItem() && items.position() != stopAt) {
-#if defined(__SSE2__)
+#if VYAZ_SSE2
         items.resumeAt(plainPairs.read(items.position(), stopAt, out));
         packed = static_cast<qsizetype>(out.starts.back());
         if (items.position() == stopAt)
@@ -884,7 +884,7 @@ template <typename Unit>
 Dictionary::Dictionary() = default;
 Dictionary::~Dictionary() = default;
 
-void Dictionary::Load(QString fileName) {
+void Dictionary::Load(QString fileName, const LoadOptions& options) {
     DictionaryText text;
     PackedPairs pairs;
     // Reads the file and its pairs; false when the text has to be read again on one side.
@@ -904,14 +904,15 @@ void Dictionary::Load(QString fileName) {
             return read(reinterpret_cast<char16_t*>(text.wide.data()), text.wide.size());
         return read(reinterpret_cast<std::uint8_t*>(text.narrow.data()), text.narrow.size());
     };
-    if (!readFile(twoThreadMinimum)) {
+    if (!readFile(options.twoThreadMinimum)) {
         text = DictionaryText(); // let go of the first reading before the second
         pairs = PackedPairs();
         readFile(std::numeric_limits<qsizetype>::max());
     }
     // A repeated key fails at its own pair, which may come before a pair that failed its checks.
-    const std::optional<WordIndex::RepeatedKey> repeated = words.append(
-        std::move(text), std::move(pairs.starts), std::move(pairs.keyLengths), std::move(pairs.hashes));
+    const std::optional<WordIndex::RepeatedKey> repeated =
+        words.append(std::move(text), std::move(pairs.starts), std::move(pairs.keyLengths),
+                     std::move(pairs.hashes), options.secondThreadMinimum);
     if (repeated && (!pairs.failure || repeated->pair < pairs.failure->pair))
         throw DictionaryError(repeatedWordMessage(repeated->word, repeated->pair + 1));
     if (pairs.failure)
@@ -961,10 +962,12 @@ void Dictionary::Translate(QString word, LineList& out, bool pieces) const {
     // thread into lines of its own that follow the first half's.
     const qsizetype half = text.size() / 2;
     std::vector<QString> secondLines;
-    BesideJob second(static_cast<std::size_t>(text.size() - half) * static_cast<std::size_t>(longest), [&] {
-        addPiecesFrom(half, text.size(),
-                      [&secondLines](QString&& line) { secondLines.push_back(std::move(line)); });
-    });
+    BesideJob second(static_cast<std::size_t>(text.size() - half) * static_cast<std::size_t>(longest),
+                     words.secondThreadMinimum(), [&] {
+                         addPiecesFrom(half, text.size(), [&secondLines](QString&& line) {
+                             secondLines.push_back(std::move(line));
+                         });
+                     });
     addPiecesFrom(0, half, addToOut);
     second.wait();
     for (const QString& line : secondLines)

@@ -18,7 +18,8 @@
 //   filter, small enough to stay in the processor's cache, turns away all but a few per cent of
 //   them without reading the index.
 // - The ordinal order of the keys is only needed to walk or list a dictionary: the first walk
-//   sorts the entry numbers and keeps them until the next load.
+//   sorts the entry numbers, once however many threads ask at the same time, and keeps them
+//   until the next load.
 // - Loading: a large file's data section is read by two threads, one on each side of a line
 //   in its middle, and the index's filter and its search for repeated keys take a second thread
 //   as well; a small file is read on the caller's thread alone. Whether a word opens that line
@@ -29,6 +30,7 @@
 // the longest key: its cost is the word's length times that key's length. A long text's starts
 // are taken in two halves, one on a second thread.
 
+#include "Compiler.h"
 #include "DictionaryError.h"
 #include "DictionaryText.h"
 #include "LineList.h"
@@ -40,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <utility>
@@ -55,6 +58,17 @@ template <typename T> struct UnclearedAllocator : std::allocator<T> {
     template <typename U, typename... Args> void construct(U* at, Args&&... args) {
         ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
+};
+
+// How a load shares its work between threads; the defaults suit every real dictionary. Tests
+// and fuzz targets lower the sizes so that small files take the paths of large ones.
+struct LoadOptions {
+    // A data section at least this many code units long is read by two threads, from both
+    // sides of a line in its middle.
+    qsizetype twoThreadMinimum = qsizetype{1} << 20;
+    // Work on the index at least this large (entries, units or pieces) takes a second thread,
+    // in this load and in the walks and analyses of the dictionary after it.
+    std::size_t secondThreadMinimum = std::size_t{1} << 16;
 };
 
 // The map from lower-cased word to translation, ordered by UTF-16 code unit.
@@ -88,7 +102,9 @@ class WordIndex {
     // the entries before the first one whose key is already there, and reports that one.
     std::optional<RepeatedKey> append(DictionaryText&& units, std::vector<std::uint32_t>&& starts,
                                       std::vector<std::uint32_t>&& keyLengths,
-                                      std::vector<std::uint32_t>&& hashes);
+                                      std::vector<std::uint32_t>&& hashes, std::size_t secondThreadMinimum);
+    // Leaves no entries, without asking for memory: after a load that ran out of it.
+    void clearAfterFailure() noexcept;
     // The entry whose key is exactly `key` (hashed by KeyHash), or kNoEntry.
     std::uint32_t find(QStringView key, std::uint32_t hash) const;
     // The same for a key that the filter lets through.
@@ -108,6 +124,7 @@ class WordIndex {
     // "\r\n" for each line break) and `terminator`.
     void appendEntries(QString& out, QStringView separator, QStringView terminator) const;
     std::uint32_t longestKey() const { return longestKey_; }
+    std::size_t secondThreadMinimum() const { return secondThreadMinimum_; }
 
     bool sameKey(std::uint32_t a, std::uint32_t b) const;
     // The filter word of a hash, its group's, and the three bits it sets there.
@@ -135,8 +152,10 @@ class WordIndex {
     // an earlier one in its group has, or kNoEntry.
     std::uint32_t walkGroups(std::size_t fromGroup, std::size_t toGroup);
     // The entry of slot s when its key is that of an earlier slot from `begin` on, or kNoEntry.
-    [[gnu::noinline]] std::uint32_t repeatOfEarlier(std::uint32_t begin, std::uint32_t s) const;
+    VYAZ_NOINLINE std::uint32_t repeatOfEarlier(std::uint32_t begin, std::uint32_t s) const;
+    // Sorted on the first call after a load, by whichever thread comes first; the others wait.
     const std::vector<std::uint32_t>& ordinalOrder() const;
+    std::vector<std::uint32_t> sortedOrder() const;
 
     DictionaryText units_;
     std::vector<std::uint32_t> starts_{0};
@@ -146,7 +165,13 @@ class WordIndex {
     int groupShift_ = 32; // a hash's group is hash >> groupShift_
     std::vector<std::uint64_t, UnclearedAllocator<std::uint64_t>> filter_{0}; // a word for each group
     std::uint32_t longestKey_ = 0;
-    mutable std::vector<std::uint32_t> ordinalOrder_;
+    std::size_t secondThreadMinimum_ = LoadOptions().secondThreadMinimum;
+    // Made anew by each load, which never runs beside a reader.
+    struct OrdinalOrder {
+        std::once_flag sorted;
+        std::vector<std::uint32_t> order;
+    };
+    std::unique_ptr<OrdinalOrder> ordinalOrder_ = std::make_unique<OrdinalOrder>();
 };
 
 class Dictionary {
@@ -158,7 +183,7 @@ class Dictionary {
 
     // Adds the entries of one dictionary file. Throws DictionaryError for a missing or malformed
     // file and FileReadError for one that exists but cannot be read.
-    void Load(QString fileName);
+    void Load(QString fileName, const LoadOptions& options = {});
     // Clears the list, then appends "word - translation" and, with pieces, the same for every
     // shorter piece of the word the dictionary knows. The word is looked up exactly as given.
     void Translate(QString word, LineList& out, bool pieces) const;
@@ -167,8 +192,4 @@ class Dictionary {
 
     WordIndex words;
     std::int32_t version = -1;
-
-    // A data section at least this many code units long is read by two threads, from both
-    // sides of a line in its middle. Tests lower it so that small files take that path too.
-    static inline qsizetype twoThreadMinimum = qsizetype{1} << 20;
 };

@@ -3,6 +3,7 @@
 #include "Dictionary.h"
 #include "KeyHash.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -10,7 +11,7 @@
 #include <numeric>
 #include <utility>
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -92,7 +93,7 @@ template <Shown kShown, typename Unit> char16_t* writeUnit(Unit unit, char16_t* 
     return dst;
 }
 
-#if defined(__SSE2__)
+#if VYAZ_SSE2
 // Sixteen windows-1251 units at once where all are ASCII other than a line break or letters
 // А..я, whose UTF-16 is the byte itself or the byte + 0x350; lowering a key adds 0x20 to A..Z
 // and А..Я. Returns false, having written nothing, where one is another unit.
@@ -128,7 +129,7 @@ template <Shown kShown> bool writeSixteen(const std::uint8_t* src, char16_t* dst
 // Writes the stored units [src, end) as shown and returns the end of what it wrote.
 template <Shown kShown>
 char16_t* writeUnits(const std::uint8_t* src, const std::uint8_t* end, char16_t* dst) {
-#if defined(__SSE2__)
+#if VYAZ_SSE2
     for (; end - src >= 16; src += 16) {
         if (writeSixteen<kShown>(src, dst)) {
             dst += 16;
@@ -153,7 +154,7 @@ template <Shown kShown> char16_t* writeUnits(const char16_t* src, const char16_t
 std::size_t countLineBreaks(const std::uint8_t* text, std::size_t size) {
     std::size_t breaks = 0;
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if VYAZ_SSE2
     // Each byte lane counts the breaks it sees, up to 255 of them before the lanes are summed.
     while (i + 16 <= size) {
         const std::size_t stop = std::min(size - 15, i + 255 * 16);
@@ -220,7 +221,12 @@ void WordIndex::forEach(const std::function<void(QStringView key, QStringView va
 std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
                                                         std::vector<std::uint32_t>&& starts,
                                                         std::vector<std::uint32_t>&& keyLengths,
-                                                        std::vector<std::uint32_t>&& newHashes) {
+                                                        std::vector<std::uint32_t>&& newHashes,
+                                                        std::size_t secondThreadMinimum) {
+    ordinalOrder_ = std::make_unique<OrdinalOrder>();
+    secondThreadMinimum_ = secondThreadMinimum;
+    // Running out of memory half way leaves an empty index, not a broken one.
+    auto emptyOnFailure = qScopeGuard([this] { clearAfterFailure(); });
     const auto firstNew = static_cast<std::uint32_t>(size());
     const std::uint32_t packedSize = starts.back();
     if (firstNew == 0) {
@@ -244,7 +250,6 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
             starts_.push_back(base + start);
         keyLengths_.insert(keyLengths_.end(), keyLengths.begin(), keyLengths.end());
     }
-    ordinalOrder_.clear();
 
     std::vector<std::uint32_t> hashes = std::move(newHashes);
     if (firstNew > 0) {
@@ -254,8 +259,10 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
         hashes.insert(hashes.begin(), known.begin(), known.end());
     }
     const std::uint32_t repeated = rebuildIndex(hashes);
-    if (repeated == kNoEntry)
+    if (repeated == kNoEntry) {
+        emptyOnFailure.dismiss();
         return std::nullopt;
+    }
 
     RepeatedKey result{repeated - firstNew, {}};
     withUnits(units_, [&](const auto* text) {
@@ -267,7 +274,20 @@ std::optional<WordIndex::RepeatedKey> WordIndex::append(DictionaryText&& units,
     hashes.resize(repeated);
     truncateUnits(units_, starts_.back());
     rebuildIndex(hashes); // finds no repeated key now
+    emptyOnFailure.dismiss();
     return result;
+}
+
+void WordIndex::clearAfterFailure() noexcept {
+    // Every list keeps the room it had, so that making it small again asks for no memory.
+    units_ = DictionaryText();
+    starts_.assign(1, 0);
+    keyLengths_.clear();
+    slots_.clear();
+    groupStarts_.assign(2, 0);
+    groupShift_ = 32;
+    filter_.assign(1, 0);
+    longestKey_ = 0;
 }
 
 std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) {
@@ -300,7 +320,7 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     };
     std::uint32_t longestInSecondHalf = 0;
     std::vector<std::uint32_t> secondCursors; // counts first
-    BesideJob counted(hashes.size(), [&] {
+    BesideJob counted(hashes.size(), secondThreadMinimum_, [&] {
         secondCursors.assign(groups, 0); // fresh memory, cleared beside this thread's own
         longestInSecondHalf = countGroups(half, count, secondCursors.data());
     });
@@ -336,7 +356,8 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
             table[cursorOf(entry)++] = Slot{hash[entry], entry};
         }
     };
-    BesideJob secondPlaced(hashes.size(), [&] { place(half, count, secondCursors.data()); });
+    BesideJob secondPlaced(hashes.size(), secondThreadMinimum_,
+                           [&] { place(half, count, secondCursors.data()); });
     place(0, half, groupStarts_.data());
     secondPlaced.wait();
     // Each second-half cursor has come to the start of the next group.
@@ -346,7 +367,8 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     // The groups in order, in two halves, one beside this thread: each group's filter word is
     // made from its slots, and its slots are searched for a repeated key.
     std::uint32_t repeatedInSecondHalf = kNoEntry;
-    BesideJob secondWalked(hashes.size(), [&] { repeatedInSecondHalf = walkGroups(groups / 2, groups); });
+    BesideJob secondWalked(hashes.size(), secondThreadMinimum_,
+                           [&] { repeatedInSecondHalf = walkGroups(groups / 2, groups); });
     const std::uint32_t repeated = walkGroups(0, groups / 2);
     secondWalked.wait();
     return std::min(repeated, repeatedInSecondHalf);
@@ -494,7 +516,7 @@ void WordIndex::appendEntries(QString& out, QStringView separator, QStringView t
         // The second half of the lines on a second thread, from the last back: neither half waits
         // to learn where the other ends.
         const std::size_t half = lines / 2;
-        BesideJob secondHalf(stored / 2, [&] {
+        BesideJob secondHalf(stored / 2, secondThreadMinimum_, [&] {
             char16_t* dst = last;
             for (std::size_t i = lines; i-- > half;) {
                 askFor(i - 2 * kAhead, i - kAhead); // below 0 they wrap past the end and ask nothing
@@ -511,6 +533,7 @@ void WordIndex::appendEntries(QString& out, QStringView separator, QStringView t
             askFor(i + 2 * kAhead, i + kAhead);
             dst = writeLine(order[i], dst);
         }
+        secondHalf.wait();
     });
 }
 
@@ -537,8 +560,12 @@ void WordIndex::appendValue(std::uint32_t entry, QString& out) const {
 }
 
 const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
-    if (ordinalOrder_.size() == size())
-        return ordinalOrder_;
+    // A sort that fails (out of memory) leaves the flag unset, for the next call to try again.
+    std::call_once(ordinalOrder_->sorted, [this] { ordinalOrder_->order = sortedOrder(); });
+    return ordinalOrder_->order;
+}
+
+std::vector<std::uint32_t> WordIndex::sortedOrder() const {
     // Sort entry numbers under a prefix of each lower-cased key packed into 96 bits: twelve
     // windows-1251 units by their rank in Unicode order, or six UTF-16 units; 0 pads a short key,
     // which sorts it first. The keys themselves are compared only where prefixes are equal.
@@ -575,7 +602,7 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
             }
         };
         const auto count = static_cast<std::uint32_t>(size());
-        BesideJob secondKeyed(count, [&] { makeKeyed(count / 2, count); });
+        BesideJob secondKeyed(count, secondThreadMinimum_, [&] { makeKeyed(count / 2, count); });
         makeKeyed(0, count / 2);
         secondKeyed.wait();
         const auto less = [&](const Keyed& a, const Keyed& b) {
@@ -622,11 +649,12 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
         const auto middle = static_cast<std::size_t>(
             std::lower_bound(bucketStarts.begin(), bucketStarts.end() - 1, size() / 2) -
             bucketStarts.begin());
-        BesideJob secondHalf(keyed.size(), [&] { sortBuckets(middle, buckets); });
+        BesideJob secondHalf(keyed.size(), secondThreadMinimum_, [&] { sortBuckets(middle, buckets); });
         sortBuckets(0, middle);
+        secondHalf.wait();
     });
-    ordinalOrder_.resize(size());
+    std::vector<std::uint32_t> order(size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        ordinalOrder_[i] = keyed[i].entry;
-    return ordinalOrder_;
+        order[i] = keyed[i].entry;
+    return order;
 }

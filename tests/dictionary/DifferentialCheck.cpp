@@ -44,7 +44,7 @@ QStringList wordsToAnalyse(const ReferenceDictionary& reference, const QStringLi
 
 QString differenceFromReference(const QList<QByteArray>& files,
                                 const std::function<QString(const QByteArray&)>& store,
-                                const QStringList& given) {
+                                const QStringList& given, const LoadOptions& options) {
     Dictionary engine;
     ReferenceDictionary reference;
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -52,7 +52,7 @@ QString differenceFromReference(const QList<QByteArray>& files,
         QString thrown;
         bool failed = false;
         try {
-            engine.Load(store(files[i]));
+            engine.Load(store(files[i]), options);
         } catch (const DictionaryError& error) {
             failed = true;
             thrown = error.message();

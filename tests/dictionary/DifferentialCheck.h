@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dictionary.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,7 +13,8 @@
 // then compares all that can be seen of them: each load's error, the version, every entry,
 // look-ups, the analysis of the given words and of words made from the keys, with and without
 // pieces, and the listing. `store` puts bytes where the engine can load them and returns that
-// file name. Returns the first difference found, or an empty string.
+// file name; `options` go to each of the engine's loads. Returns the first difference found, or
+// an empty string.
 QString differenceFromReference(const QList<QByteArray>& files,
                                 const std::function<QString(const QByteArray&)>& store,
-                                const QStringList& words = {});
+                                const QStringList& words = {}, const LoadOptions& options = {});

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -335,15 +334,13 @@ void DictionaryTest::load() {
     QFETCH(int, version);
     QFETCH(QStringList, expected);
 
-    // Each file is read as a small one, then as large ones are: from both sides of its middle.
-    const qsizetype usualMinimum = Dictionary::twoThreadMinimum;
-    const auto restore = qScopeGuard([usualMinimum] { Dictionary::twoThreadMinimum = usualMinimum; });
-    for (const qsizetype minimum : {usualMinimum, qsizetype{0}}) {
-        Dictionary::twoThreadMinimum = minimum;
+    // Each file is read as a small one, then as large ones are: from both sides of its middle,
+    // with the index built by two threads.
+    for (const LoadOptions& options : {LoadOptions{}, LoadOptions{0, 0}}) {
         Dictionary dictionary;
         QString thrown;
         try {
-            dictionary.Load(write(bytes));
+            dictionary.Load(write(bytes), options);
         } catch (const DictionaryError& failure) {
             thrown = failure.message();
         }

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -179,9 +178,7 @@ void DictionaryDifferentialTest::sameAsReference() {
     QFETCH(int, loadsPerDictionary);
     QFETCH(bool, twoThreads);
     QFETCH(int, maxPairs);
-    const qsizetype usualMinimum = Dictionary::twoThreadMinimum;
-    Dictionary::twoThreadMinimum = twoThreads ? 0 : usualMinimum;
-    const auto restore = qScopeGuard([usualMinimum] { Dictionary::twoThreadMinimum = usualMinimum; });
+    const LoadOptions options = twoThreads ? LoadOptions{0, 0} : LoadOptions{};
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -198,7 +195,7 @@ void DictionaryDifferentialTest::sameAsReference() {
         for (int i = 0; i < loadsPerDictionary; ++i)
             files.append(maker.next());
         const QString difference =
-            differenceFromReference(files, store, {QStringLiteral("кот"), QStringLiteral("Кот")});
+            differenceFromReference(files, store, {QStringLiteral("кот"), QStringLiteral("Кот")}, options);
         if (!difference.isEmpty()) {
             QStringList shown;
             for (const QByteArray& file : files)
