@@ -10,11 +10,17 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <new>
+
 namespace {
 Application* running = nullptr;
 
-// Every platform error of the program derives from std::exception and carries UTF-8 text.
+// Every platform error of the program derives from std::exception and carries UTF-8 text; the
+// standard library's own say nothing to a user, least of all in Russian.
 QString textOf(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Недостаточно памяти для выполнения операции. Закройте другие программы и "
+                              "попробуйте снова.");
     return QString::fromUtf8(error.what());
 }
 } // namespace

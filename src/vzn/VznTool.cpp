@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace {
@@ -61,6 +62,8 @@ Exit status:
   3  a file exists but cannot be read; when check meets both this and
      status 1, it exits with 3
   4  standard output could not be written
+  5  memory ran out (the message names the file being loaded or shown)
+  6  an unexpected internal error
 )";
 
 // Plain output shows the "\r\n" that joins the lines of a translation as an ordinary line break.
@@ -127,6 +130,8 @@ std::optional<LoadFailure> loadDictionary(Dictionary& dictionary, const QString&
         return LoadFailure{VznDictionaryFailed, error.message()};
     } catch (const FileReadError& error) {
         return LoadFailure{VznFileUnreadable, error.message()};
+    } catch (const std::bad_alloc&) {
+        return LoadFailure{VznOutOfMemory, QStringLiteral("memory ran out while loading the dictionary")};
     }
     return std::nullopt;
 }
@@ -245,7 +250,13 @@ class VznRun {
         if (const std::optional<LoadFailure> failure = loadDictionary(dictionary, file))
             return reportFailure(*failure, file);
         ItemPrinter printer(out_, options.json, itemsEndTheirLines);
-        call(dictionary, printer);
+        try {
+            call(dictionary, printer);
+        } catch (const std::bad_alloc&) {
+            return reportFailure(
+                LoadFailure{VznOutOfMemory, QStringLiteral("memory ran out while reading the dictionary")},
+                file);
+        }
         printer.finish();
         return VznSuccess;
     }
@@ -255,6 +266,8 @@ class VznRun {
     int reportFailure(const LoadFailure& failure, const QString& file) {
         if (failure.status == VznDictionaryFailed)
             writeError(failure.message + QStringLiteral(" (") + file + QStringLiteral(")\n"));
+        else if (failure.status == VznOutOfMemory)
+            writeError(QStringLiteral("vzn: ") + file + QStringLiteral(": ") + failure.message + u'\n');
         else
             writeError(failure.message + u'\n');
         return failure.status;

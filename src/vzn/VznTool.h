@@ -11,6 +11,8 @@ enum VznExitStatus : int {
     VznWrongUsage = 2,
     VznFileUnreadable = 3, // a file exists but cannot be read (FileReadError)
     VznOutputFailed = 4,   // standard output could not be written
+    VznOutOfMemory = 5,    // memory ran out (std::bad_alloc), on whichever thread
+    VznInternalError = 6,  // any other failure that reached main()
 };
 
 // The vzn command line: checks dictionary files, looks a word up and lists a dictionary through

@@ -1,17 +1,22 @@
 // The application object's face on the desktop: Qt's own texts in the user's language or in
-// Russian, and the application icon on every window.
+// Russian, the application icon on every window, and the central error box's words.
 #include "Application.h"
+#include "GuardedHandler.h"
 
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 class TestApplication : public QObject {
     Q_OBJECT
@@ -19,6 +24,8 @@ class TestApplication : public QObject {
     void qtTexts_data();
     void qtTexts();
     void iconOnEveryWindow();
+    void errorBoxText_data();
+    void errorBoxText();
 };
 
 void TestApplication::qtTexts_data() {
@@ -75,6 +82,38 @@ void TestApplication::iconOnEveryWindow() {
     QWidget window;
     QCOMPARE(window.windowIcon().availableSizes(), expected);
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.vyaznoslov.Vyaznoslov"));
+}
+
+void TestApplication::errorBoxText_data() {
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("out of memory, in Russian")
+        << true
+        << QStringLiteral("Недостаточно памяти для выполнения операции. Закройте другие программы и "
+                          "попробуйте снова.");
+    QTest::newRow("the program's own error, as it stands")
+        << false << QStringLiteral("Не найден файл словаря.");
+}
+
+void TestApplication::errorBoxText() {
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, expected);
+    QString shown;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    closer.start();
+    runGuarded([outOfMemory] {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("Не найден файл словаря.");
+    });
+    QCOMPARE(shown, expected);
 }
 
 int main(int argc, char** argv) {
