@@ -28,7 +28,7 @@ done
 
 "$root/scripts/deps.sh"
 command -v /usr/bin/time >/dev/null || { echo "bench/run.sh needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-cmake --preset dev -S "$root" >/dev/null
+cmake --preset bench -S "$root" >/dev/null
 cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_dictionary vyaznoslov bench_main_window >/dev/null
 bin="$root/build/bin"
 out="$root/bench/out"

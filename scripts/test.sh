@@ -2,9 +2,12 @@
 # Installs what is missing, checks the source format, builds, and runs every test:
 #   1. the normal build: every test, the desktop ones each on a private X server with openbox;
 #   2. every test again under AddressSanitizer + UBSan;
-#   3. the fuzz targets (dictionary loader, settings file) over their committed corpora;
-#   4. the Debian package: built, checked by lintian, installed tree and program tested;
-#   5. Windows: cross-build, every test under Wine, the zip and the installer tested under Wine.
+#   3. the engine's threads under ThreadSanitizer: its thread tests, vzn, and the loader's corpus
+#      replayed with every two-thread path taken on small files;
+#   4. the general code without SIMD paths: the differential test and both corpora replayed;
+#   5. the fuzz targets (dictionary loader, settings file) over their committed corpora;
+#   6. the Debian package: built, checked by lintian, installed tree and program tested;
+#   7. Windows: cross-build, every test under Wine, the zip and the installer tested under Wine.
 # Any failure stops the command with a non-zero status; each stage stops the servers it started.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +31,8 @@ stage "source format"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 stage "build and test (dev)"
-cmake --preset dev >/dev/null
+# With the benchmarks, so that they keep building; their test is a short smoke run.
+cmake --preset dev -DVYAZ_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
@@ -37,6 +41,20 @@ cmake --preset asan -DVYAZ_GUI=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+
+stage "the engine's threads under ThreadSanitizer"
+# Only what runs here is built. The suppressions cover Qt's libraries alone.
+cmake --preset tsan >/dev/null
+cmake --build build-tsan -j "$jobs" --target tst_threads tst_vzn vzn replay_dictionary_loader
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/cmake/tsan-qt.supp" \
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" \
+    -R '^(tst_threads|tst_vzn|replay_dictionary_loader)$'
+
+stage "the general code without SIMD"
+cmake --preset plain >/dev/null
+cmake --build build-plain -j "$jobs" --target tst_dictionary_differential replay_dictionary_loader replay_settings_file
+ctest --test-dir build-plain --output-on-failure --no-tests=error -j "$jobs" \
+  -R '^(tst_dictionary_differential|replay_dictionary_loader|replay_settings_file)$'
 
 stage "fuzz targets over their corpora"
 cmake --preset fuzz >/dev/null

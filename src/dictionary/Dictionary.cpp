@@ -437,7 +437,8 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
 // А to Я by adding 0x20 and Ё by adding 0x10. (A loop over its units would end at a length that
 // differs from word to word, where the processor mostly guesses wrong.)
 template <bool lookForSpace, typename Unit>
-std::optional<std::uint32_t> keyHash(const Unit* word, qsizetype length, const Unit* textEnd) {
+std::optional<std::uint32_t> keyHash(const Unit* word, qsizetype length,
+                                     [[maybe_unused]] const Unit* textEnd) {
 #if VYAZ_SSE2 && (defined(__x86_64__) || defined(_M_X64))
     if constexpr (sizeof(Unit) == 1) {
         if (length <= 16 && textEnd - word >= 16) {
