@@ -13,3 +13,11 @@ bool placeInSystemMenu(QWidget* window, QMenu* menu);
 
 // Gives a shown window the system's own always-on-top style, or takes it away, in place.
 void setNativeStaysOnTop(QWidget* window, bool on);
+
+// Whether a window may be translucent: where the window system draws translucency only with a
+// compositing manager (X11), whether one is running; true elsewhere.
+bool compositingAvailable();
+
+// Sends the window changes that Qt has queued for the window system (on X11 they wait for its
+// next batch of requests, and a timer tick makes none); nothing elsewhere.
+void sendWindowChanges();

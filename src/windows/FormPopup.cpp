@@ -1,39 +1,17 @@
 #include "FormPopup.h"
 
 #include "Application.h"
+#include "NativeWindow.h"
 #include "PictureBox.h"
 
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
-
-#if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#define VYAZ_HAVE_XCB 1
-#endif
 
 TForm7* Form7 = nullptr;
 
 namespace {
-// Qt's X11 connection sends a window's new opacity with its next batch of requests, and a timer
-// tick makes none: the fade would wait in the buffer until it had ended. Sends it at once.
-// libxcb is already loaded by Qt's platform plugin; QLibrary keeps it out of our link line.
-void sendWindowChanges() {
-#ifdef VYAZ_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    using Flush = int (*)(xcb_connection_t*);
-    static const auto flush =
-        reinterpret_cast<Flush>(QLibrary::resolve(QStringLiteral("xcb"), 1, "xcb_flush"));
-    if (flush)
-        flush(x11->connection());
-#endif
-}
-
 constexpr int fadeInterval = 50;
 constexpr int holdInterval = 700;
 // Below this the fade climbs slowly, from it faster.

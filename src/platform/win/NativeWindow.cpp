@@ -139,3 +139,10 @@ void setNativeStaysOnTop(QWidget* window, bool on) {
         SetWindowPos(handle, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
+
+// Windows draws translucent windows itself, and sends a window's changes as they are made.
+bool compositingAvailable() {
+    return true;
+}
+
+void sendWindowChanges() {}

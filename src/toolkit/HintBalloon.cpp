@@ -1,81 +1,23 @@
 #include "HintBalloon.h"
 
 #include "DesignFont.h"
+#include "NativeWindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QTextDocument>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#define VYAZ_HAVE_XCB 1
-#endif
-
 namespace {
-
-#ifdef VYAZ_HAVE_XCB
-// Asks the X server whether a compositing manager owns the _NET_WM_CM_S0 selection. libxcb is
-// already loaded by Qt's platform plugin; resolving through QLibrary keeps it out of our link line.
-bool x11CompositorRunning() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return false;
-    QLibrary xcb(QStringLiteral("xcb"), 1);
-    using InternAtom = xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, const char*);
-    using InternAtomReply =
-        xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t, xcb_generic_error_t**);
-    using GetOwner = xcb_get_selection_owner_cookie_t (*)(xcb_connection_t*, xcb_atom_t);
-    using GetOwnerReply =
-        xcb_get_selection_owner_reply_t* (*)(xcb_connection_t*, xcb_get_selection_owner_cookie_t,
-                                             xcb_generic_error_t**);
-    const auto internAtom = reinterpret_cast<InternAtom>(xcb.resolve("xcb_intern_atom"));
-    const auto internAtomReply = reinterpret_cast<InternAtomReply>(xcb.resolve("xcb_intern_atom_reply"));
-    const auto getOwner = reinterpret_cast<GetOwner>(xcb.resolve("xcb_get_selection_owner"));
-    const auto getOwnerReply = reinterpret_cast<GetOwnerReply>(xcb.resolve("xcb_get_selection_owner_reply"));
-    if (!internAtom || !internAtomReply || !getOwner || !getOwnerReply)
-        return false;
-
-    xcb_connection_t* connection = x11->connection();
-    static const char atomName[] = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom =
-        internAtomReply(connection, internAtom(connection, 1, sizeof atomName - 1, atomName), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t* owner =
-        getOwnerReply(connection, getOwner(connection, selection), nullptr);
-    if (!owner)
-        return false;
-    const bool running = owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    return running;
-}
-#endif
-
-// Without a compositor a translucent window shows black where it is transparent, so the balloon
-// is then cut to its shape with a window mask instead.
-bool compositingAvailable() {
-#ifdef VYAZ_HAVE_XCB
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return x11CompositorRunning();
-#endif
-    return true;
-}
 
 // Three box blurs in each direction come close to a Gaussian of the given radius.
 void blurAlpha(QImage& alpha, int radius) {

@@ -77,6 +77,8 @@ class HintBalloon : public QWidget {
 
     QString text_;
     QTextDocument* document_ = nullptr;
+    // Without a compositor a translucent window shows black where it is transparent, so the
+    // balloon is then cut to its shape with a window mask instead.
     bool translucent_ = true;
     bool below_ = false;    // tail on the top edge, balloon under the point
     bool mirrored_ = false; // tail near the right edge
