@@ -177,12 +177,13 @@ class MainFormTest : public QObject {
         QVERIFY(balloon);
 
         // A second digit while the hint shows: refused, and neither a new balloon nor a new time.
+        const int full = Form1->sHintTimer1->remainingTime();
+        QTRY_VERIFY(Form1->sHintTimer1->remainingTime() < full);
         const int remaining = Form1->sHintTimer1->remainingTime();
-        QTest::qWait(20);
         type(QStringLiteral("2"));
         QCOMPARE(Form1->sEdit1->text(), QStringLiteral("к"));
         QCOMPARE(Form1->sHintManager1->balloon(), balloon);
-        QVERIFY(Form1->sHintTimer1->remainingTime() < remaining);
+        QVERIFY(Form1->sHintTimer1->remainingTime() <= remaining);
 
         Form1->sHintTimer1Timer(Form1->sHintTimer1);
         QVERIFY(!Form1->sHintTimer1->isActive());

@@ -1,5 +1,6 @@
 #include "AboutProgramForm.h"
 #include "Application.h"
+#include "TimerTicks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCursor>
@@ -138,7 +139,7 @@ void AboutProgramTest::pointerOverMemoPausesScrolling() {
     QTest::mouseMove(about, pointer);
     QCOMPARE(!about->Timer1->isActive(), paused);
     const int top = about->sMemo1->y();
-    QTest::qWait(250);
+    QVERIFY(waitForTicks(about->Timer1->interval(), 3));
     QCOMPARE(about->sMemo1->y() == top, paused);
 
     // Leaving goes on from where it stopped.
@@ -160,7 +161,7 @@ void AboutProgramTest::textStopsUnderARestingPointer() {
     QTRY_VERIFY_WITH_TIMEOUT(!about->Timer1->isActive(), 5000);
     QVERIFY(about->sMemo1->geometry().contains(abovetheText));
     const int top = about->sMemo1->y();
-    QTest::qWait(250);
+    QVERIFY(waitForTicks(about->Timer1->interval(), 3));
     QCOMPARE(about->sMemo1->y(), top);
 
     QCursor::setPos(about->mapToGlobal(QPoint(4, 100)));

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "FormPopup.h"
 #include "PictureBox.h"
+#include "TimerTicks.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -123,7 +124,7 @@ void SplashTest::clickCloses() {
     QVERIFY(!splash->Timer1->isActive());
     QVERIFY(!splash->Timer2->isActive());
     // No tick after the close: the hidden window keeps the opacity it had.
-    QTest::qWait(120);
+    QVERIFY(waitForTicks(splash->Timer1->interval(), 3));
     QCOMPARE(splash->AlphaBlendValue(), expected);
 }
 
