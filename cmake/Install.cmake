@@ -18,7 +18,7 @@ endif()
 
 if(UNIX AND NOT APPLE)
   set(dist ${PROJECT_SOURCE_DIR}/dist/linux)
-  set(generated ${CMAKE_BINARY_DIR}/dist)
+  set(generated ${PROJECT_BINARY_DIR}/dist)
 
   # Manual pages, compressed as Debian wants them (gzip -n: no time stamp, so builds repeat).
   find_program(VYAZ_GZIP gzip)

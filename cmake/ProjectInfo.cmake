@@ -7,6 +7,6 @@ set(VYAZ_SCREENSHOT_URL "https://raw.githubusercontent.com/vyaznoslov/vyaznoslov
 set(VYAZ_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 string(JOIN ", " VYAZ_ICON_SIZE_LIST ${VYAZ_ICON_SIZES})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/ProjectInfo.h.in ${CMAKE_BINARY_DIR}/generated/ProjectInfo.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ProjectInfo.h.in ${PROJECT_BINARY_DIR}/generated/ProjectInfo.h @ONLY)
 add_library(vyaz_project_info INTERFACE)
-target_include_directories(vyaz_project_info INTERFACE ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(vyaz_project_info INTERFACE ${PROJECT_BINARY_DIR}/generated)

@@ -2,7 +2,7 @@
 # MinGW's run-time DLLs and Qt's plugins are linked in beside them, and fonts lie where the
 # offscreen platform looks (<program folder>/lib/fonts). Tests run under Wine (cmake/wine-run.sh).
 set(VYAZ_WINDOWS_BIN ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh --prefix ${PROJECT_BINARY_DIR}/wineprefix)
 
 # The run-time files every program of the package needs, for the package script too.
 get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)

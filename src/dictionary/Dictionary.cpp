@@ -435,7 +435,7 @@ template <typename Unit> DataSection readHeader(const Unit* text, qsizetype size
 // hashed in a fixed number of steps when it holds no byte from 0x80 to 0xBF but Ё and ё: then
 // each of its bytes lower-cases to the code that the hash takes in one byte, Latin capitals and
 // А to Я by adding 0x20 and Ё by adding 0x10. (A loop over its units would end at a length that
-// differs from word to word, where the processor mostly guesses wrong.)
+// differs from word to word, where the branch predictor mostly mispredicts.)
 template <bool lookForSpace, typename Unit>
 std::optional<std::uint32_t> keyHash(const Unit* word, qsizetype length,
                                      [[maybe_unused]] const Unit* textEnd) {
@@ -778,12 +778,12 @@ template <typename Unit>
     const qsizetype firstBegin = items.position();
     const qsizetype secondBegin = *split;
 
-    // Whichever side is done first gives memory to the pages of the first side's lists that the
+    // Whichever side is done first prefaults the pages of the first side's lists that the
     // second side's are to be copied to, while the other side reads on, and stops when it is
-    // done: the first write to a fresh page costs microseconds, and the copies would meet a
-    // thousand such pages at once. Each side knows its own count of pairs and reckons the
-    // other's from the two sides' lengths, a little short, so that no page is given memory for
-    // nothing. Should the first side's lists grow meanwhile, the pages asked for are in memory
+    // done: a page fault on the first write to a page costs microseconds, and the copies would
+    // meet a thousand such pages at once (benchmark Load). Each side knows its own count of pairs
+    // and reckons the other's from the two sides' lengths, a little short, so that no page is
+    // faulted in for nothing. Should the first side's lists grow meanwhile, the pages asked for are in memory
     // they have let go: no harm, since asking never changes what a page holds. A side that
     // fails counts as done.
     const double secondPerFirst =

@@ -48,9 +48,9 @@
 #include <utility>
 #include <vector>
 
-// An allocator whose containers leave a number that they add without a value as they find it:
-// for lists that are written whole right after they grow, where clearing them first would only
-// cost a pass over fresh memory.
+// An allocator whose containers default-initialise the elements they add without a value, so a
+// number is left uninitialised instead of zeroed: for lists that are written whole right after
+// they grow, where zeroing them first would only cost a pass over fresh memory.
 template <typename T> struct UnclearedAllocator : std::allocator<T> {
     UnclearedAllocator() = default;
     template <typename U> UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
@@ -86,7 +86,7 @@ class WordIndex {
     static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
     struct Slot {
-        Slot() {} // left as it is: an index is built by writing every slot
+        Slot() {} // uninitialised: an index is built by writing every slot
         Slot(std::uint32_t slotHash, std::uint32_t slotEntry) : hash(slotHash), entry(slotEntry) {}
         std::uint32_t hash;
         std::uint32_t entry;

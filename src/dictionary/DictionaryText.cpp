@@ -106,7 +106,8 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<std::uint8_t> pre
 
 #if defined(Q_OS_UNIX)
 // Files at least this large are read by two threads, each into its half of the buffer: filling
-// fresh memory costs about as much as the copy itself, and the halves fill side by side.
+// fresh memory (its page faults) costs about as much as the copy itself, and the halves fill side
+// by side (benchmark Load).
 constexpr qint64 kTwoReadersMinimum = qint64{4} << 20;
 
 // Reads up to `size` bytes at `offset` into `into`; returns how many came before the end of

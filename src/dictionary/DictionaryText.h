@@ -28,14 +28,15 @@ DictionaryText readDictionaryFile(const QString& fileName, const QString& missin
 // The first `zeroFree` bytes are known to hold no zero byte (the reader looked already).
 DictionaryText decodeDictionaryBytes(QByteArray bytes, qsizetype zeroFree = 0);
 
-// Asks for the big pages of the system for the inside of a large buffer before it is first
-// written: tens of megabytes then cost a few page faults instead of thousands. Only a hint;
-// nothing changes where the system does not take it.
+// Asks for transparent huge pages (2 MiB, madvise MADV_HUGEPAGE) for the inside of a large buffer
+// before it is first written: tens of megabytes then cost a few page faults instead of thousands
+// (benchmark Load in bench/bench_dictionary.cpp). Only a hint; nothing changes where the system
+// does not take it.
 void adviseLargePages(void* data, std::size_t size);
 
-// Has the system give memory to the whole pages inside [data, data + size) at once, as the first
-// write to each would, without changing what they hold: one call instead of a fault for each
-// page. Only a hint as well.
+// Prefaults the whole pages inside [data, data + size) at once (madvise MADV_POPULATE_WRITE), as
+// the first write to each would fault it in, without changing what they hold: one call instead
+// of a page fault for each page. Only a hint as well.
 void prefaultPages(void* data, std::size_t size);
 
 // The Unicode character of each windows-1251 byte (0x98, which the code page leaves undefined,

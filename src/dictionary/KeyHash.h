@@ -23,7 +23,7 @@ class KeyHash {
         high_ = ((high_ >> 8) | (low_ << 56)) ^ (std::uint64_t{c} << 56);
         low_ = low ^ (std::uint64_t{c} >> 8);
     }
-    // Without branches: which range a unit is in would often be guessed wrong.
+    // Without branches: which range a unit is in would often be mispredicted.
     static constexpr char16_t code(char16_t unit) {
         const int fromCyrillic = static_cast<char16_t>(unit - 0x0430) < 0x20;
         const int fromLatin1 = static_cast<char16_t>(unit - 0x00E0) < 0x20;

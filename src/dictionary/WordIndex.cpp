@@ -306,7 +306,7 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     // first half's before the second's, so that a group keeps the entries' order. The longest
     // key is found on the way. The loop keeps everything it reads in locals: written through
     // members or captures, the longest length and the shift went to memory and back at every
-    // entry, and the count took several times as long.
+    // entry, and the count took several times as long (benchmark Load).
     const auto count = static_cast<std::uint32_t>(hashes.size());
     const std::uint32_t half = count / 2;
     const auto countGroups = [shift = groupShift_, hash = hashes.data(), lengths = keyLengths_.data()](
@@ -326,8 +326,8 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
     });
     groupStarts_.assign(groups + 1, 0); // the first half's counts, then its cursors
     longestKey_ = countGroups(0, half, groupStarts_.data());
-    // While the other half is counted. Every slot is written, so big pages cost no memory, and
-    // none is cleared first.
+    // While the other half is counted. Every slot is written, so transparent huge pages waste no
+    // memory, and none is zeroed first.
     slots_.clear();
     slots_.reserve(hashes.size());
     adviseLargePages(slots_.data(), hashes.size() * sizeof(Slot));
@@ -343,7 +343,7 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
         start += first + second;
     }
     // Each slot goes to a place of its own far from the last one: the place of the slot a few
-    // entries on is asked for ahead, so that the waits for memory overlap.
+    // entries on is prefetched, so that the cache misses overlap (benchmark Load).
     constexpr std::uint32_t kAhead = 16;
     const auto place = [shift = groupShift_, hash = hashes.data(),
                         table = slots_.data()](std::uint32_t from, std::uint32_t to, std::uint32_t* cursors) {
@@ -378,7 +378,7 @@ std::uint32_t WordIndex::rebuildIndex(const std::vector<std::uint32_t>& hashes) 
 // keys is the repeated one. A slot that adds a bit to its group's filter word cannot repeat an
 // earlier key there, whose three bits it would share; only the others, about one slot in a
 // hundred, are compared with the group's earlier slots. The slots are taken in one run, each
-// making its mark in its group's word where it lies: a loop over the groups guessed wrong at the
+// making its mark in its group's word where it lies: a loop over the groups was mispredicted at the
 // end of nearly every group.
 std::uint32_t WordIndex::walkGroups(std::size_t fromGroup, std::size_t toGroup) {
     const Slot* const slot = slots_.data();
@@ -451,7 +451,8 @@ void WordIndex::findPrefixes(QStringView text, const char16_t* codes,
         return;
     }
     // Each look-up reads the filter, then a group's start, then its slots: ask for each of
-    // these for all the pieces before reading any, so that the waits overlap. The pieces go
+    // these for all the pieces before reading any, so that the cache misses overlap (benchmark
+    // AnalysePastedText). The pieces go
     // sixty-four at a time, with a bit for each that the filter lets through.
     const auto groupOf = [this](std::uint32_t hash) { return std::uint64_t{hash} >> groupShift_; };
     KeyHash hash;
@@ -625,8 +626,8 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
         };
         // Scattered into buckets by the prefix's first bits, then each bucket sorted on its own,
         // a run of buckets that holds about half the keys beside this thread: fewer comparisons,
-        // in short runs that stay in the cache, on both processors. A bucket for every sixteen
-        // keys or so, up to 65,536 buckets, so that a small dictionary's list costs no more.
+        // in short runs that stay in the cache, on both processors (benchmark FirstListing). A bucket for
+        // every sixteen keys or so, up to 65,536 buckets, so that a small dictionary's list costs no more.
         const int bucketBits = std::clamp(static_cast<int>(std::bit_width(keyed.size())) - 4, 1, 16);
         const auto bucketOf = [bucketBits](const Keyed& keyedEntry) {
             return static_cast<std::size_t>(keyedEntry.high >> (64 - bucketBits));
