@@ -1,5 +1,6 @@
 #include "DictionaryText.h"
 
+#include "BesideJob.h"
 #include "DictionaryError.h"
 #include "KeyHash.h"
 
@@ -20,8 +21,6 @@
 #endif
 #if defined(Q_OS_UNIX)
 #include <cerrno>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #endif
 
@@ -165,16 +164,10 @@ qint64 readInTwo(int fd, char* into, qint64 size, int& error, qint64& zero) {
     int secondError = 0;
     qint64 secondGot = 0;
     qint64 secondZero = -1;
-    std::thread second;
-    try {
-        second = std::thread([&] {
-            secondGot = readFindingZero(fd, into + half, size - half, half, secondError, secondZero);
-        });
-    } catch (const std::system_error&) {
-        return readFindingZero(fd, into, size, 0, error, zero); // no thread to be had
-    }
+    BesideJob second(
+        [&] { secondGot = readFindingZero(fd, into + half, size - half, half, secondError, secondZero); });
     const qint64 firstGot = readFindingZero(fd, into, half, 0, error, zero);
-    second.join();
+    second.wait();
     if (error == 0)
         error = secondError;
     if (firstGot < half)
