@@ -93,6 +93,10 @@ class WordIndex {
     // part of a long result while the whole one is made.
     std::vector<std::uint32_t> searchFirst(QStringView text, SearchScope scope, std::size_t count,
                                            std::size_t within) const;
+    // Every entry found, in key order, like forEach; returns how many. A few are sorted by
+    // themselves, without the order of all keys.
+    std::size_t forEachFound(QStringView text, SearchScope scope,
+                             const std::function<void(QStringView key, QStringView value)>& visit) const;
 
   private:
     friend class Dictionary;
@@ -164,6 +168,9 @@ class WordIndex {
     // The entry of slot s when its key is that of an earlier slot from `begin` on, or kNoEntry.
     [[gnu::noinline]] std::uint32_t repeatOfEarlier(std::uint32_t begin, std::uint32_t s) const;
     const std::vector<std::uint32_t>& ordinalOrder() const;
+    // The entries that hold a searched text, in file order.
+    std::vector<std::uint32_t> foundEntries(QStringView text, SearchScope scope,
+                                            const std::atomic<bool>* cancel) const;
 
     DictionaryText units_;
     std::vector<std::uint32_t> starts_{0};

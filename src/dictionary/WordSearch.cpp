@@ -157,19 +157,18 @@ class CandidateFinder {
 
 } // namespace
 
-std::vector<std::uint32_t> WordIndex::search(QStringView text, SearchScope scope,
-                                             const std::atomic<bool>* cancel) const {
-    std::vector<std::uint32_t> positions;
+std::vector<std::uint32_t> WordIndex::foundEntries(QStringView text, SearchScope scope,
+                                                   const std::atomic<bool>* cancel) const {
     const QString needle = storedNeedle(text);
     const auto length = static_cast<std::size_t>(needle.size());
     if (length == 0 || isEmpty())
-        return positions;
+        return {};
     const Folds fold = foldsFor(units_);
     // A folded unit that no stored unit folds to cannot be found at all.
     if (!units_.isWide)
         for (const QChar unit : needle)
             if (bytesFoldedTo(unit.unicode()).count == 0)
-                return positions;
+                return {};
     const bool inWords = (scope & InWords) != 0;
     const bool inMeanings = (scope & InMeanings) != 0;
     const CandidateFinder finder(needle, !units_.isWide);
@@ -222,14 +221,22 @@ std::vector<std::uint32_t> WordIndex::search(QStringView text, SearchScope scope
         scan(0, middle, firstFound);
     }
     if (cancelled())
-        return positions;
+        return {};
+    firstFound.insert(firstFound.end(), secondFound.begin(), secondFound.end());
+    return firstFound;
+}
 
+std::vector<std::uint32_t> WordIndex::search(QStringView text, SearchScope scope,
+                                             const std::atomic<bool>* cancel) const {
+    const std::vector<std::uint32_t> found = foundEntries(text, scope, cancel);
+    std::vector<std::uint32_t> positions;
+    if (found.empty() || (cancel != nullptr && cancel->load()))
+        return positions;
     // Into key order: one bit per entry, then a walk of the order.
     std::vector<std::uint64_t> marked((size() + 63) / 64, 0);
-    for (const std::vector<std::uint32_t>* found : {&firstFound, &secondFound})
-        for (const std::uint32_t entry : *found)
-            marked[entry / 64] |= std::uint64_t{1} << (entry % 64);
-    positions.reserve(firstFound.size() + secondFound.size());
+    for (const std::uint32_t entry : found)
+        marked[entry / 64] |= std::uint64_t{1} << (entry % 64);
+    positions.reserve(found.size());
     const std::vector<std::uint32_t>& order = ordinalOrder();
     for (std::size_t position = 0; position < order.size(); ++position) {
         const std::uint32_t entry = order[position];
@@ -237,6 +244,64 @@ std::vector<std::uint32_t> WordIndex::search(QStringView text, SearchScope scope
             positions.push_back(static_cast<std::uint32_t>(position));
     }
     return positions;
+}
+
+std::size_t
+WordIndex::forEachFound(QStringView text, SearchScope scope,
+                        const std::function<void(QStringView key, QStringView value)>& visit) const {
+    std::vector<std::uint32_t> found = foundEntries(text, scope, nullptr);
+    if (found.size() > size() / 3) {
+        // Many of them: the order of all keys costs less than sorting these.
+        const std::vector<std::uint32_t> positions = search(text, scope);
+        found.clear();
+        for (const std::uint32_t position : positions)
+            found.push_back(ordinalOrder()[position]);
+    } else {
+        withStoredUnits(units_, [&](const auto* units) {
+            // Sorted under the first four lowered units of each key, packed into 64 bits (0 pads
+            // a short key, which sorts it first); the keys are compared only where those agree.
+            constexpr std::uint32_t kPacked = 4;
+            struct Keyed {
+                std::uint64_t prefix;
+                std::uint32_t entry;
+            };
+            std::vector<Keyed> keyed;
+            keyed.reserve(found.size());
+            for (const std::uint32_t entry : found) {
+                const auto* key = units + starts_[entry];
+                std::uint64_t prefix = 0;
+                for (std::uint32_t i = 0; i < kPacked; ++i)
+                    prefix = (prefix << 16) | (i < keyLengths_[entry] ? loweredUnit(key[i]) : 0u);
+                keyed.push_back({prefix, entry});
+            }
+            std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+                if (a.prefix != b.prefix)
+                    return a.prefix < b.prefix;
+                const auto* keyA = units + starts_[a.entry];
+                const auto* keyB = units + starts_[b.entry];
+                const std::uint32_t common = std::min(keyLengths_[a.entry], keyLengths_[b.entry]);
+                for (std::uint32_t i = kPacked; i < common; ++i) {
+                    const char16_t unitA = loweredUnit(keyA[i]);
+                    const char16_t unitB = loweredUnit(keyB[i]);
+                    if (unitA != unitB)
+                        return unitA < unitB;
+                }
+                return keyLengths_[a.entry] < keyLengths_[b.entry];
+            });
+            for (std::size_t i = 0; i < keyed.size(); ++i)
+                found[i] = keyed[i].entry;
+        });
+    }
+    QString key;
+    QString value;
+    for (const std::uint32_t entry : found) {
+        key.truncate(0);
+        value.truncate(0);
+        appendKey(entry, key);
+        appendValue(entry, value);
+        visit(key, value);
+    }
+    return found.size();
 }
 
 std::vector<std::uint32_t> WordIndex::searchFirst(QStringView text, SearchScope scope, std::size_t count,

@@ -272,11 +272,10 @@ class VznRun {
         const int status =
             printItems(positional[0], options, false, [&](const Dictionary& dictionary, LineList& items) {
                 const QString separator = QStringLiteral(" - ");
-                for (const std::uint32_t position : dictionary.words.search(positional[1], options.scope)) {
-                    items.Add(dictionary.words.keyAt(position) + separator +
-                              dictionary.words.valueAt(position));
-                    found = true;
-                }
+                found = dictionary.words.forEachFound(
+                            positional[1], options.scope, [&](QStringView key, QStringView value) {
+                                items.Add(QString().append(key).append(separator).append(value));
+                            }) > 0;
             });
         // As grep: 1 when nothing was found.
         return status == VznSuccess && !found ? VznNothingFound : status;

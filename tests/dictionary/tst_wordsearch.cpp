@@ -194,6 +194,18 @@ void WordSearchTest::search() {
         const Dictionary& d = dictionary(encoding);
         const std::vector<std::uint32_t> expected = expectedSearch(walk(d), text, where);
         QCOMPARE(d.words.search(text, where), expected);
+        // The same entries walked in key order: a few sorted by themselves, many by the order.
+        const std::vector<Entry> all = walk(d);
+        QStringList walked;
+        QStringList expectedWalk;
+        for (const std::uint32_t position : expected)
+            expectedWalk << all[position].key << all[position].value;
+        QCOMPARE(d.words.forEachFound(text, where,
+                                      [&](QStringView key, QStringView value) {
+                                          walked << key.toString() << value.toString();
+                                      }),
+                 expected.size());
+        QCOMPARE(walked, expectedWalk);
         QCOMPARE(d.words.searchFirst(text, where, 100, d.words.size()), expected);
         // The first part alone: two matches, or those among the first five keys.
         std::vector<std::uint32_t> firstTwo(
