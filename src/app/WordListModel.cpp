@@ -21,6 +21,9 @@ constexpr qsizetype kShown = 90;  // units of meaning shown in all
 WordListModel::WordListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void WordListModel::showKeys(const Dictionary* dictionary, Ranges ranges) {
+    // The same rows again (more letters of a word the dictionary does not know): nothing to lay out.
+    if (!showsFound_ && dictionary == dictionary_ && ranges == ranges_)
+        return;
     beginResetModel();
     dictionary_ = dictionary;
     showsFound_ = false;

@@ -14,6 +14,9 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Список слов");
+// How many words the list shows on each side of the place of a word it does not know: fewer
+// than a batch of its layout, so that the place is laid out at once and can be scrolled to.
+constexpr std::size_t kAround = 100;
 } // namespace
 
 WordListWindow::WordListWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
@@ -51,6 +54,9 @@ void WordListWindow::createControls() {
     list_->setAccessibleName(QStringLiteral("Слова словаря"));
     // Every row the same height: the view then never measures a million of them.
     list_->setUniformItemSizes(true);
+    // Laid out a batch at a time between events: a keystroke never waits for a long run of words.
+    list_->setLayoutMode(QListView::Batched);
+    list_->setBatchSize(256);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setModel(model_);
@@ -141,11 +147,19 @@ void WordListWindow::refresh() {
         status_->setText(QStringLiteral("Начинаются так: %1").arg(model_->rowCount()));
         return;
     }
-    // No word begins so: all of them, with the place where it would stand.
-    model_->showKeys(dictionary_, {{0, words.size()}});
-    select(static_cast<int>(std::min(words.lowerBound(word_), words.size() - 1)));
-    status_->setText(word_.isEmpty() ? QStringLiteral("Слов: %1").arg(words.size())
-                                     : QStringLiteral("Такого слова нет; рядом с ним"));
+    if (word_.isEmpty()) {
+        model_->showKeys(dictionary_, {{0, words.size()}});
+        select(0);
+        status_->setText(QStringLiteral("Слов: %1").arg(words.size()));
+        return;
+    }
+    // No word begins so: the words around the place where it would stand, that place selected.
+    // Around it only: a view lays out every row it is given, a million of them at each keystroke.
+    const std::size_t place = std::min(words.lowerBound(word_), words.size() - 1);
+    const std::size_t first = place - std::min(place, kAround);
+    model_->showKeys(dictionary_, {{first, std::min(words.size(), place + kAround)}});
+    select(static_cast<int>(place - first));
+    status_->setText(QStringLiteral("Такого слова нет; рядом с ним"));
 }
 
 void WordListWindow::runSearch() {
