@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +24,8 @@ WordListWindow::WordListWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("WordListWindow"));
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
+    // Opening the list leaves the typing in the word field.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     createControls();
     bindEvents();
     resize(280, 360);
@@ -40,6 +43,9 @@ void WordListWindow::createControls() {
     searchBox_->setAccessibleName(QStringLiteral("Искать в словаре"));
     searchBox_->setPlaceholderText(QStringLiteral("часть значения или слова"));
     searchBox_->setClearButtonEnabled(true);
+    // The line edit's own clear button, named for a screen reader.
+    for (QToolButton* button : searchBox_->findChildren<QToolButton*>())
+        button->setAccessibleName(QStringLiteral("Очистить поиск"));
     searchLabel->setBuddy(searchBox_);
 
     scopeBox_ = new QComboBox(this);
