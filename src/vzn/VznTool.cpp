@@ -272,10 +272,13 @@ class VznRun {
         const int status =
             printItems(positional[0], options, false, [&](const Dictionary& dictionary, LineList& items) {
                 const QString separator = QStringLiteral(" - ");
-                found = dictionary.words.forEachFound(
-                            positional[1], options.scope, [&](QStringView key, QStringView value) {
-                                items.Add(QString().append(key).append(separator).append(value));
-                            }) > 0;
+                QString item; // one buffer for every line
+                found = dictionary.words.forEachFound(positional[1], options.scope,
+                                                      [&](QStringView key, QStringView value) {
+                                                          item.truncate(0);
+                                                          item.append(key).append(separator).append(value);
+                                                          items.Add(item);
+                                                      }) > 0;
             });
         // As grep: 1 when nothing was found.
         return status == VznSuccess && !found ? VznNothingFound : status;
