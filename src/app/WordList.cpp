@@ -59,7 +59,7 @@ void WordList::setOpen(bool open) {
     }
     if (!window_)
         createWindow();
-    dictionaryIndex_ = form_.sPageControl1->currentIndex();
+    // The active tab's dictionary, or the one a listing command listed since.
     window_->setDictionary(&form_.dictionaries[static_cast<std::size_t>(dictionaryIndex_)]);
     window_->followWord(form_.sEdit1->text());
     window_->show();

@@ -35,7 +35,7 @@ class WordList : public QObject {
     void keepPlace();
 
     TForm1& form_;
-    int dictionaryIndex_ = 0;
+    int dictionaryIndex_ = 0; // followed while closed too
     bool open_ = false;
     std::unique_ptr<WordListWindow> window_;
 };

@@ -102,16 +102,3 @@ QString WordListModel::wordAt(int row) const {
         return {};
     return dictionary_->words.keyAt(positionAt(row));
 }
-
-int WordListModel::rowOf(std::size_t position) const {
-    if (showsFound_) {
-        const auto at = std::lower_bound(found_.begin(), found_.end(), position);
-        return at != found_.end() && *at == position ? static_cast<int>(at - found_.begin()) : -1;
-    }
-    for (std::size_t range = 0; range < ranges_.size(); ++range)
-        if (position >= ranges_[range].first && position < ranges_[range].second) {
-            const std::size_t row = rangeRows_[range] + (position - ranges_[range].first);
-            return row < rows_ ? static_cast<int>(row) : -1;
-        }
-    return -1;
-}

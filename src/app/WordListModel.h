@@ -23,14 +23,12 @@ class WordListModel : public QAbstractListModel {
     void showKeys(const Dictionary* dictionary, Ranges ranges);
     // Found entries by position; `text` is what was searched for, shown in its meaning.
     void showFound(const Dictionary* dictionary, std::vector<std::uint32_t> positions, const QString& text);
-    bool showsFound() const { return showsFound_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // The word of a row, and the row that shows a position (or -1).
+    // The word of a row; none outside the rows.
     QString wordAt(int row) const;
-    int rowOf(std::size_t position) const;
 
   private:
     std::size_t positionAt(int row) const;

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString kTitle = QStringLiteral("Список слов");
 // How many words the list shows on each side of the place of a word it does not know: fewer

@@ -130,6 +130,11 @@ class WordListTest : public QObject {
         QCOMPARE(shownRows(), (QStringList{"a", "at", "cat"}));
         Form1->N03->trigger();
         QCOMPARE(shownRows(), (QStringList{"ар", "ра"}));
+        // Followed while closed as well.
+        Form1->wordList->setOpen(false);
+        Form1->N02->trigger();
+        Form1->wordList->setOpen(true);
+        QCOMPARE(shownRows(), (QStringList{"a", "at", "cat"}));
     }
 
     void search_data() {
