@@ -28,6 +28,16 @@ WordList::WordList(TForm1& form) : QObject(&form), form_(form) {
     // From the list's own window as well as from the main window.
     action->setShortcutContext(Qt::ApplicationShortcut);
     connect(action, &QAction::triggered, this, [this](bool open) { setOpen(open); });
+    searchAction = form_.ggg1->addAction(QStringLiteral("&Найти в словаре"));
+    searchAction->setObjectName(QStringLiteral("WordSearchItem"));
+    searchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    searchAction->setShortcutContext(Qt::ApplicationShortcut);
+    connect(searchAction, &QAction::triggered, this, [this] {
+        setOpen(true);
+        window_->activateWindow();
+        window_->searchBox()->setFocus(Qt::ShortcutFocusReason);
+        window_->searchBox()->selectAll();
+    });
 
     connect(form_.sEdit1, &QLineEdit::textChanged, this, [this] { follow(); });
     connect(form_.sPageControl1, &QTabWidget::currentChanged, this, [this](int tab) { followTab(tab); });

@@ -7,9 +7,10 @@ class QAction;
 class TForm1;
 class WordListWindow;
 
-// The word list of the main window: its item «Список слов» in the window menu with its shortcut,
-// its state in the options (open or not, its place, where it searches), and its window, made
-// only when first opened. While closed it costs the main window nothing.
+// The word list of the main window: its items «Список слов» and «Найти в словаре» in the window
+// menu with their shortcuts, its state in the options (open or not, its place, where it
+// searches), and its window, made only when first opened. While closed it costs the main window
+// nothing.
 class WordList : public QObject {
     Q_OBJECT
   public:
@@ -23,6 +24,8 @@ class WordList : public QObject {
     WordListWindow* window() const { return window_.get(); }
 
     QAction* action;
+    // Opens the list with the keyboard in its search box.
+    QAction* searchAction;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -66,7 +66,8 @@ class WordListTest : public QObject {
         QVERIFY(!item->isChecked());
         QVERIFY(!listWindow());
         QCOMPARE(Form1->ggg1->actions().first(), Form1->AllOnTop);
-        QCOMPARE(Form1->ggg1->actions().last(), item);
+        QCOMPARE(Form1->ggg1->actions().last(), Form1->findChild<QAction*>(QStringLiteral("WordSearchItem")));
+        QCOMPARE(Form1->ggg1->actions().at(Form1->ggg1->actions().size() - 2), item);
         QCOMPARE(item->text(), QStringLiteral("&Список слов"));
         QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QVERIFY(!Form1->options.flag(QStringLiteral("WordListOpen")));
@@ -121,6 +122,13 @@ class WordListTest : public QObject {
         QCOMPARE(Form1->sEdit1->text(), QStringLiteral("о"));
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("о - око\r\n"));
         QTRY_VERIFY(Form1->sEdit1->hasFocus());
+
+        // Ctrl+F puts the keyboard in the search box; Escape sends it back to the word field.
+        Form1->findChild<QAction*>(QStringLiteral("WordSearchItem"))->trigger();
+        QTRY_VERIFY(listWindow()->searchBox()->hasFocus());
+        QTest::keyClick(listWindow()->searchBox(), Qt::Key_Escape);
+        QTRY_VERIFY(Form1->sEdit1->hasFocus());
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("о"));
     }
 
     // The list shows the active tab's dictionary, and the one a listing command lists.

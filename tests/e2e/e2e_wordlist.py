@@ -7,7 +7,8 @@ Starts the program with the bundled dictionaries and a fresh configuration folde
 closed at first; Ctrl+L opens it; typed letters select the first word that begins with them, Down
 and Enter in the word field choose the next one; a search in the meanings and a click on what
 it found choose a word; each choice shows its analysis. The list's state (open, its place) comes
-back after a restart, and a list closed through the window manager stays closed. The expected
+back after a restart, Ctrl+F and Escape move the keyboard between the list's search box and
+the word field, and a list closed through the window manager stays closed. The expected
 words come from `vzn search`, which shares the engine. Every wait polls; nothing sleeps.
 """
 import json
@@ -64,6 +65,12 @@ def first_run(folder, config):
         e2e.click(listing, FIRST_ROW)
         e2e.poll("the main window active again", lambda: e2e.active_window() == program.window)
         program.expect_analysis("a word chosen with a click", e2e.lookup("charrus.vzn", "вод", False))
+
+        # Ctrl+F takes the keyboard to the search box, Escape back to the word field.
+        e2e.keys("ctrl+f")
+        e2e.poll("the list's window active by Ctrl+F", lambda: e2e.active_window() == listing)
+        e2e.keys("Escape")
+        e2e.poll("the main window active after Escape", lambda: e2e.active_window() == program.window)
 
         e2e.run("wmctrl", "-i", "-r", str(listing), "-e", "0,600,40,300,420")
         place = e2e.poll_geometry("the list moved", listing, lambda g: g[0] > 500)
