@@ -17,6 +17,7 @@
 #include "Unit6.h"
 #include "WindowStacking.h"
 #include "WordEdit.h"
+#include "WordList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* parent)
     describeControls();
     createComponents();
     bindEvents();
+    wordList = std::make_unique<WordList>(*this);
     // The designed client area below the menu bar, at the design place; the minimum holds for
     // the window with its frame, so it grows the window only as far as it must.
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
@@ -240,6 +242,7 @@ void TForm1::FormShow() {
     sEdit1Change(this);
     if (Form7)
         Form7->ShowModal();
+    wordList->restore();
 }
 
 void TForm1::FormClose() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class ClearFieldButton;
 class HintManager;
@@ -19,6 +20,7 @@ class QTimer;
 class ResultView;
 class SkinManager;
 class WordEdit;
+class WordList;
 
 // The main window: the word field, the tab of the dictionary to ask, the result area and the
 // menu. It owns the settings store and the three dictionaries, loads the dictionaries when it is
@@ -99,6 +101,8 @@ class TForm1 : public QMainWindow {
     // ten values of the settings key.
     Options options;
     std::array<Dictionary, 3> dictionaries;
+    // Reads the dictionaries from a thread of its own: destroyed before them.
+    std::unique_ptr<WordList> wordList;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -38,6 +38,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,36 @@ class WordIndex {
     std::optional<QString> value(QStringView key) const;
     // Every entry in ascending ordinal UTF-16 order of the keys.
     void forEach(const std::function<void(QStringView key, QStringView value)>& visit) const;
+
+    // Key order (KeyOrder.cpp). A position counts the keys in ascending ordinal order from 0; a
+    // key or prefix given is already lower-cased. The order is sorted by the first call that
+    // needs it; prepareKeyOrder() makes that call, so that a second thread afterwards only reads.
+    void prepareKeyOrder() const;
+    QString keyAt(std::size_t position) const;
+    // The value with "\r\n" for each line break.
+    QString valueAt(std::size_t position) const;
+    // Where `key` stands, or would stand: the position of the first key not below it.
+    std::size_t lowerBound(QStringView key) const;
+    // The positions [first, second) of the keys that begin with `prefix`.
+    std::pair<std::size_t, std::size_t> prefixRange(QStringView prefix) const;
+    // The same with е and ё alike (each of the prefix's first eight е or ё stands for both):
+    // ranges in key order, none empty.
+    std::vector<std::pair<std::size_t, std::size_t>> prefixRangesAlike(QStringView prefix) const;
+
+    // Searches (WordSearch.cpp), folded by searchFold (SearchFold.h): the positions, in key
+    // order, of the entries whose key (InWords) or value (InMeanings) holds `text`. An empty
+    // text finds nothing. A set `cancel` stops the search; what it returns then is incomplete.
+    enum SearchScope { InWords = 1, InMeanings = 2, InBoth = 3 };
+    std::vector<std::uint32_t> search(QStringView text, SearchScope scope,
+                                      const std::atomic<bool>* cancel = nullptr) const;
+    // The first `count` of those among the first `within` positions: quick, for showing a first
+    // part of a long result while the whole one is made.
+    std::vector<std::uint32_t> searchFirst(QStringView text, SearchScope scope, std::size_t count,
+                                           std::size_t within) const;
+    // Every entry found, in key order, like forEach; returns how many. A few are sorted by
+    // themselves, without the order of all keys.
+    std::size_t forEachFound(QStringView text, SearchScope scope,
+                             const std::function<void(QStringView key, QStringView value)>& visit) const;
 
   private:
     friend class Dictionary;
@@ -156,6 +187,9 @@ class WordIndex {
     // Sorted on the first call after a load, by whichever thread comes first; the others wait.
     const std::vector<std::uint32_t>& ordinalOrder() const;
     std::vector<std::uint32_t> sortedOrder() const;
+    // The entries that hold a searched text, in file order.
+    std::vector<std::uint32_t> foundEntries(QStringView text, SearchScope scope,
+                                            const std::atomic<bool>* cancel) const;
 
     DictionaryText units_;
     std::vector<std::uint32_t> starts_{0};

@@ -24,6 +24,7 @@ namespace {
 const char synopsisText[] = R"(Usage: vzn check [--json] FILE...
        vzn lookup [--pieces] [--json] FILE WORD
        vzn list [--json] FILE
+       vzn search [--words|--meanings] [--json] FILE TEXT
        vzn --help
        vzn --version
 )";
@@ -41,14 +42,21 @@ Commands:
           dictionary gives for it as "word - meaning", one item per line.
   list    Print every entry of the dictionary as "word - meaning", one per
           line, in the dictionary's order.
+  search  Print the entries whose word or meaning holds TEXT anywhere, as
+          "word - meaning" in the dictionary's order. Letter case is folded
+          as the program lower-cases words, and e and yo (е and ё) are taken
+          alike. Exit status 0 when something was found, 1 when nothing was.
 
 Options:
   --pieces    lookup: also print the meanings of every shorter piece of WORD.
+  --words     search: look in the words only.
+  --meanings  search: look in the meanings only.
   --json      check: one JSON object per file and line,
                 {"file": F, "ok": true, "version": V, "words": N} or
                 {"file": F, "ok": false, "error": MESSAGE};
               lookup: one JSON array of the items;
-              list: one JSON array holding the whole listing as one item.
+              list: one JSON array holding the whole listing as one item;
+              search: one JSON array of the entries found.
               Line breaks inside items stay "\r\n"; a lone surrogate is
               written as a \uXXXX escape.
   --          End of options, for a WORD that begins with "-".
@@ -57,7 +65,7 @@ Options:
 
 Exit status:
   0  success
-  1  a dictionary file is missing or malformed
+  1  a dictionary file is missing or malformed; search: nothing found
   2  wrong usage
   3  a file exists but cannot be read; when check meets both this and
      status 1, it exits with 3
@@ -158,6 +166,8 @@ class VznRun {
             return runCommand(arguments, true, &VznRun::lookup);
         if (command == u"list")
             return runCommand(arguments, false, &VznRun::list);
+        if (command == u"search")
+            return runCommand(arguments, false, &VznRun::search, true);
         return wrongUsage(QStringLiteral("unknown command '%1'").arg(command));
     }
 
@@ -165,10 +175,11 @@ class VznRun {
     struct Options {
         bool json = false;
         bool pieces = false;
+        WordIndex::SearchScope scope = WordIndex::InBoth;
     };
     using Command = int (VznRun::*)(const QStringList& positional, const Options& options);
 
-    int runCommand(const QStringList& arguments, bool takesPieces, Command command) {
+    int runCommand(const QStringList& arguments, bool takesPieces, Command command, bool takesScope = false) {
         const QCommandLineOption json(QStringLiteral("json"));
         const QCommandLineOption pieces(QStringLiteral("pieces"));
         const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -178,6 +189,12 @@ class VznRun {
         parser.addOption(help);
         if (takesPieces)
             parser.addOption(pieces);
+        const QCommandLineOption words(QStringLiteral("words"));
+        const QCommandLineOption meanings(QStringLiteral("meanings"));
+        if (takesScope) {
+            parser.addOption(words);
+            parser.addOption(meanings);
+        }
         // The parser skips its first argument as the program's name; here that is the command.
         if (!parser.parse(arguments))
             return wrongUsage(parser.errorText());
@@ -188,6 +205,14 @@ class VznRun {
         Options options;
         options.json = parser.isSet(json);
         options.pieces = takesPieces && parser.isSet(pieces);
+        if (takesScope) {
+            if (parser.isSet(words) && parser.isSet(meanings))
+                return wrongUsage(QStringLiteral("search takes --words or --meanings, not both"));
+            if (parser.isSet(words))
+                options.scope = WordIndex::InWords;
+            else if (parser.isSet(meanings))
+                options.scope = WordIndex::InMeanings;
+        }
         return (this->*command)(parser.positionalArguments(), options);
     }
 
@@ -241,6 +266,27 @@ class VznRun {
         // The listing already ends every entry with a line break.
         return printItems(positional[0], options, true,
                           [](const Dictionary& dictionary, LineList& items) { dictionary.ListAll(items); });
+    }
+
+    int search(const QStringList& positional, const Options& options) {
+        if (positional.size() != 2)
+            return wrongUsage(QStringLiteral("search needs a FILE and a TEXT"));
+        if (positional[1].isEmpty())
+            return wrongUsage(QStringLiteral("search needs a TEXT that is not empty"));
+        bool found = false;
+        const int status =
+            printItems(positional[0], options, false, [&](const Dictionary& dictionary, LineList& items) {
+                const QString separator = QStringLiteral(" - ");
+                QString item; // one buffer for every line
+                found = dictionary.words.forEachFound(positional[1], options.scope,
+                                                      [&](QStringView key, QStringView value) {
+                                                          item.truncate(0);
+                                                          item.append(key).append(separator).append(value);
+                                                          items.Add(item);
+                                                      }) > 0;
+            });
+        // As grep: 1 when nothing was found.
+        return status == VznSuccess && !found ? VznNothingFound : status;
     }
 
     // Loads the file and prints the items that the engine call gives for it.

@@ -8,6 +8,7 @@ class QIODevice;
 enum VznExitStatus : int {
     VznSuccess = 0,
     VznDictionaryFailed = 1, // a dictionary file is missing or malformed (DictionaryError)
+    VznNothingFound = 1,     // search found nothing, as grep says it
     VznWrongUsage = 2,
     VznFileUnreadable = 3, // a file exists but cannot be read (FileReadError)
     VznOutputFailed = 4,   // standard output could not be written

@@ -55,6 +55,8 @@ class TestVzn : public QObject {
     void lookup() { runRow(); }
     void list_data();
     void list() { runRow(); }
+    void search_data();
+    void search() { runRow(); }
 
     void wrongUsage_data();
     void wrongUsage();
@@ -101,6 +103,9 @@ void TestVzn::initTestCase() {
     writeFixture("bad%1magic%2.vzn", "vyaznoslov\n1\n;\n;a;b\n");
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"),
                         QDir(dir_.path()).filePath(QStringLiteral("un%1read%2able.vzn"))));
+    // UTF-16LE: е and ё, capitals, a meaning over two lines.
+    writeFixture("yo.vzn", utf16le(QStringLiteral("Vyaznoslov\n1\n;\n;Ёлка;Зимнее дерево;ель;дерево;"
+                                                  "свет;луч\nЗАРЯ ЕЩЁ;дом;жильё\n")));
     // UTF-16LE: one translation holds a lone surrogate, another a valid pair.
     writeFixture("surrogate.vzn",
                  utf16le(QStringLiteral("Vyaznoslov\n1\n;\n;x;a") + QChar(0xD800) + QStringLiteral("b;y;") +
@@ -281,6 +286,35 @@ void TestVzn::lookup_data() {
         << utf8(duplicateKot + " (duplicate.vzn)\n");
 }
 
+void TestVzn::search_data() {
+    addRunColumns();
+    QTest::newRow("both, in key order")
+        << QStringList{"search", "pieces.vzn", "b"} << 0
+        << QByteArray("ab - second\nabc - sixth\nb - \nbc - third\nfourth\n") << QByteArray();
+    QTest::newRow("words only") << QStringList{"search", "--words", "pieces.vzn", "C"} << 0
+                                << QByteArray("abc - sixth\nbc - third\nfourth\nc - fifth\n") << QByteArray();
+    QTest::newRow("meanings only, the second line")
+        << QStringList{"search", "--meanings", "pieces.vzn", "FOUR"} << 0
+        << QByteArray("bc - third\nfourth\n") << QByteArray();
+    QTest::newRow("е finds ё, capitals folded")
+        << QStringList{"search", "yo.vzn", QStringLiteral("ЕЛ")} << 0
+        << utf8(QStringLiteral("ель - дерево\nёлка - Зимнее дерево\n")) << QByteArray();
+    QTest::newRow("ё finds е in a meaning")
+        << QStringList{"search", "--meanings", "yo.vzn", QStringLiteral("ёщё")} << 0
+        << utf8(QStringLiteral("свет - луч\nЗАРЯ ЕЩЁ\n")) << QByteArray();
+    QTest::newRow("json") << QStringList{"search", "--json", "--meanings", "yo.vzn", QStringLiteral("дерев")}
+                          << 0
+                          << utf8(QStringLiteral(R"(["ель - дерево", "ёлка - Зимнее дерево"])"
+                                                 "\n"))
+                          << QByteArray();
+    QTest::newRow("nothing found: status 1")
+        << QStringList{"search", "pieces.vzn", "zzz"} << 1 << QByteArray() << QByteArray();
+    QTest::newRow("nothing found json")
+        << QStringList{"search", "--json", "pieces.vzn", "zzz"} << 1 << QByteArray("[]\n") << QByteArray();
+    QTest::newRow("missing file") << QStringList{"search", "missing.vzn", "a"} << 1 << QByteArray()
+                                  << utf8(missingFile + " (missing.vzn)\n");
+}
+
 void TestVzn::list_data() {
     addRunColumns();
     QTest::newRow("plain")
@@ -319,6 +353,11 @@ void TestVzn::wrongUsage_data() {
     QTest::newRow("list with two files") << QStringList{"list", "pieces.vzn", "empty.vzn"};
     QTest::newRow("unknown option") << QStringList{"check", "--verbose", "pieces.vzn"};
     QTest::newRow("pieces outside lookup") << QStringList{"list", "--pieces", "pieces.vzn"};
+    QTest::newRow("search without text") << QStringList{"search", "pieces.vzn"};
+    QTest::newRow("search with an empty text") << QStringList{"search", "pieces.vzn", ""};
+    QTest::newRow("search in words and meanings")
+        << QStringList{"search", "--words", "--meanings", "pieces.vzn", "a"};
+    QTest::newRow("scope outside search") << QStringList{"lookup", "--words", "pieces.vzn", "a"};
 }
 
 void TestVzn::wrongUsage() {
