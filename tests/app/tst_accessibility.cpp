@@ -277,18 +277,30 @@ class AccessibilityTest : public QObject {
                               QUrl(QStringLiteral("https://community.example.org/vyaznoslov"))}));
     }
 
+    void clearFieldButtonByTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
     void clearFieldButtonByTheKeyboard() {
+        QFETCH(int, key);
+        Form1->sEdit1->setFocus(Qt::OtherFocusReason);
         typeText(Form1->sEdit1, QStringLiteral("cat"));
         QVERIFY(!Form1->Memo1->text().isEmpty());
         // The button comes right after the word field in the Tab order, and before the box.
         QTest::keyClick(Form1->sEdit1, Qt::Key_Tab);
         QVERIFY(Form1->Image1->hasFocus());
-        QTest::keyClick(Form1->Image1, Qt::Key_Space);
-        QCOMPARE(Form1->sEdit1->text(), QString());
-        QCOMPARE(Form1->Memo1->text(), QString());
-        QVERIFY(Form1->Image1->hasFocus());
         QTest::keyClick(Form1->Image1, Qt::Key_Tab);
         QVERIFY(Form1->sCheckBox1->hasFocus());
+        QTest::keyClick(Form1->sCheckBox1, Qt::Key_Backtab);
+        QVERIFY(Form1->Image1->hasFocus());
+        // Pressed from the keyboard, it hands the focus back to the field for the next word.
+        QTest::keyClick(Form1->Image1, Qt::Key(key));
+        QCOMPARE(Form1->sEdit1->text(), QString());
+        QCOMPARE(Form1->Memo1->text(), QString());
+        QVERIFY(Form1->sEdit1->hasFocus());
+        typeText(QApplication::focusWidget(), QStringLiteral("dog"));
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("dog"));
 
         // A mouse click still leaves the focus where it was.
         Form1->sEdit1->setFocus(Qt::OtherFocusReason);
