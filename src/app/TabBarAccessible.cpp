@@ -123,6 +123,13 @@ int TabBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
     return index < 0 ? -1 : bar()->count() + index;
 }
 
+// The keyboard's place in the row is its visible tab.
+QAccessibleInterface* TabBarAccessible::focusChild() const {
+    if (!bar()->hasFocus() || bar()->currentIndex() < 0)
+        return nullptr;
+    return child(bar()->currentIndex());
+}
+
 QAccessibleInterface* TabBarAccessible::childAt(int x, int y) const {
     const QPoint point = bar()->mapFromGlobal(QPoint(x, y));
     for (int index = 0; index < bar()->count(); ++index) {

@@ -267,6 +267,41 @@ class AccessibilityTest : public QObject {
         QTRY_COMPARE(clicks->count(), pressKeys.size() + 1); // a button's press is an animated click
     }
 
+    // The visible tab reads as selected, whatever turned it (the word's first letter here); the
+    // press action turns to a tab as a click does.
+    void tabsTellWhichIsSelected() {
+        QTabBar* bar = Form1->sPageControl1->tabBar();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::PageTabList);
+        const auto selected = [row] {
+            QStringList names;
+            for (int index = 0; index < row->childCount(); ++index) {
+                QAccessibleInterface* child = row->child(index);
+                if (child->role() == QAccessible::PageTab && child->state().selected)
+                    names << child->text(QAccessible::Name);
+            }
+            return names;
+        };
+        QCOMPARE(selected(), QStringList{QStringLiteral("Перевод славянских слов")});
+        typeText(Form1->sEdit1, QStringLiteral("cat"));
+        QCOMPARE(selected(), QStringList{QStringLiteral("Перевод английских слов")});
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Перевод английских слов"));
+
+        QAccessibleInterface* third = row->child(2);
+        QCOMPARE(row->indexOfChild(third), 2);
+        QVERIFY(third->rect().isValid());
+        QCOMPARE(row->childAt(third->rect().center().x(), third->rect().center().y()), third);
+        QAccessibleActionInterface* press = third->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(Form1->sPageControl1->currentIndex(), 2);
+        QCOMPARE(selected(), QStringList{QStringLiteral("Словарь пракорней")});
+        bar->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(row->focusChild(), third);
+        QVERIFY(third->state().focused);
+    }
+
     void linksOpenTheirAddressesFromTheKeyboard() {
         Form6->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form6));
