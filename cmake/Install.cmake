@@ -88,4 +88,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VYAZ_HOMEPAGE})
 # Qt's own dialog texts in Russian; without them the program still runs, with those in English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# A face as narrow as the design font's; a bare system has only DejaVu, which is much wider.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation | fonts-croscore | fonts-urw-base35")
 include(CPack)

@@ -27,8 +27,13 @@ stage() {
 }
 
 stage "source format"
-# Debian 12's clang-format; every C++ file follows the project's .clang-format.
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# Debian 12's clang-format; every C++ file follows the project's .clang-format. A source tree
+# without its repository (a release archive) is searched instead, build folders left out.
+if [ -e .git ]; then
+  git ls-files -z -- '*.cpp' '*.h'
+else
+  find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 clang-format --dry-run -Werror
 
 stage "build and test (dev)"
 # With the benchmarks, so that they keep building; their test is a short smoke run.

@@ -5,9 +5,11 @@
 #include "PictureBox.h"
 #include "ResultView.h"
 #include "ResultViewAccessible.h"
+#include "TabBarAccessible.h"
 #include "WebLabel.h"
 
 #include <QAccessibleWidget>
+#include <QTabBar>
 
 namespace {
 // A link label: a link that the press action (or Space and Enter) follows, named by its text.
@@ -62,6 +64,8 @@ QAccessibleInterface* programInterface(const QString& className, QObject* object
     // Plain widgets as windows read as panes; these behave as dialogs.
     if (className == QLatin1String("InformationWindow"))
         return new QAccessibleWidget(static_cast<InformationWindow*>(object), QAccessible::Dialog);
+    if (className == QLatin1String("QTabBar"))
+        return new TabBarAccessible(static_cast<QTabBar*>(object));
     if (className == QLatin1String("HintBalloon"))
         return new NotificationAccessible(static_cast<HintBalloon*>(object));
     return nullptr;

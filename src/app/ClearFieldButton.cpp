@@ -63,10 +63,20 @@ void ClearFieldButton::paintEvent(QPaintEvent*) {
 void ClearFieldButton::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat()) {
             click();
+            emit pressedByKeyboard();
+        }
         event->accept();
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+// Space clicks the button when it is let go.
+void ClearFieldButton::keyReleaseEvent(QKeyEvent* event) {
+    const bool spaceClick = event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown();
+    QAbstractButton::keyReleaseEvent(event);
+    if (spaceClick)
+        emit pressedByKeyboard();
 }

@@ -9,6 +9,11 @@
 // mouse click does not take the keyboard focus, so clicking it leaves the focus where it was.
 class ClearFieldButton : public QAbstractButton {
     Q_OBJECT
+  signals:
+    // After a click by Space or Enter: the keyboard's user wants to type again, the field's
+    // owner puts the focus back there.
+    void pressedByKeyboard();
+
   public:
     explicit ClearFieldButton(QWidget* parent = nullptr);
 
@@ -20,6 +25,7 @@ class ClearFieldButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     // The picture at the scale it was last drawn at: the field repaints the button with every

@@ -14,6 +14,7 @@
 #include "OuterBounds.h"
 #include "ResultView.h"
 #include "SkinManager.h"
+#include "TabSwitchKeys.h"
 #include "Unit6.h"
 #include "WindowStacking.h"
 #include "WordEdit.h"
@@ -25,9 +26,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -69,7 +72,7 @@ TForm1::TForm1(QWidget* parent)
     // the window with its frame, so it grows the window only as far as it must.
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
     move(0, 0);
-    OuterBounds::setMinimumSize(this, minimumWindowSize);
+    fitCaptions();
 }
 
 TForm1::~TForm1() {
@@ -192,6 +195,8 @@ void TForm1::bindEvents() {
     connect(sEdit1, &WordEdit::OnKeyPress, this,
             [this](QChar& key) { runGuarded([&] { sEdit1KeyPress(sEdit1, key); }); });
     connect(Image1, &ClearFieldButton::clicked, this, guarded([this] { Image1Click(Image1); }));
+    connect(Image1, &ClearFieldButton::pressedByKeyboard, this,
+            [this] { sEdit1->setFocus(Qt::OtherFocusReason); });
     connect(sHintTimer1, &QTimer::timeout, this, guarded([this] { sHintTimer1Timer(sHintTimer1); }));
     connect(AllOnTop, &QAction::triggered, this, guarded([this] {
                 // Qt flips a checkable item's mark before it reports the click; the command
@@ -205,6 +210,8 @@ void TForm1::bindEvents() {
     connect(N4, &QAction::triggered, this, guarded([this] { N4Click(N4); }));
     connect(N2, &QAction::triggered, this, guarded([this] { N2Click(N2); }));
     connect(N3, &QAction::triggered, this, guarded([this] { N3Click(N3); }));
+    addTabSwitchKeys(this, sPageControl1);
+    connect(sSkinManager1, &SkinManager::skinChanged, this, [this] { fitCaptions(); });
 }
 
 // --- window events ---
@@ -386,6 +393,27 @@ void TForm1::takeOutOfUse() {
     // window is enabled again, as if the window had only been inactive meanwhile.
     activeControl_ = focusWidget();
     setEnabled(false);
+}
+
+// The design leaves room for the design font and its narrow stand-ins. A wider font (a system
+// with DejaVu Sans alone) widens the window and its minimum until the tabs show side by side and
+// the check box's caption whole; the controls follow the width through their anchors.
+void TForm1::fitCaptions() {
+    // Measured as the skin's style sheet draws them.
+    ensurePolished();
+    const int client = centralWidget()->width();
+    // The client width at which a control of this width gets the width it wants.
+    const auto clientFor = [client](const QWidget* control, int wanted) {
+        return client - control->width() + wanted;
+    };
+    // A tab row narrower than its tabs scrolls them and cuts the last caption.
+    const int needed = std::max(clientFor(sPageControl1, sPageControl1->tabBar()->sizeHint().width()),
+                                clientFor(sCheckBox1, sCheckBox1->sizeHint().width()));
+    const int frameAllowance = minimumWindowSize.width() - designedClientSize.width();
+    OuterBounds::setMinimumSize(this, QSize(std::max(minimumWindowSize.width(), needed + frameAllowance),
+                                            minimumWindowSize.height()));
+    if (needed > client)
+        resize(width() + needed - client, height());
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -117,6 +117,8 @@ class TForm1 : public QMainWindow {
     void bindEvents();
     // Disables the window while an information window is open, keeping its active control.
     void takeOutOfUse();
+    // Widens the window and its minimum as far as the font's captions need.
+    void fitCaptions();
 
     bool selectAllDone_ = false;
     int formStyle_ = fsNormal;

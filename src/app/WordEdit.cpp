@@ -36,6 +36,14 @@ QString WordEdit::filtered(const QString& typed) {
 }
 
 void WordEdit::keyPressEvent(QKeyEvent* event) {
+    // Alt with a key is a command (a menu's access key or none), never text. Windows reports
+    // AltGr as Ctrl+Alt, and that types characters; X11 reports AltGr without Alt at all.
+    const Qt::KeyboardModifiers commandKeys = Qt::AltModifier | Qt::ControlModifier;
+    if ((event->modifiers() & commandKeys) == Qt::AltModifier && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        event->ignore();
+        return;
+    }
     const QString typed = event->text();
     if (typed.isEmpty())
         return QLineEdit::keyPressEvent(event);

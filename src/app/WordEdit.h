@@ -6,7 +6,8 @@
 // handles as the old edit control raised them: a typed character before it is inserted (the
 // handler may replace it by the null character to refuse it), the click, and the focus entering
 // and leaving the field from another control of the window. Text that an input method commits
-// passes the same key filter as typed characters; the field has no length limit.
+// passes the same key filter as typed characters; the field has no length limit. A key held with
+// Alt types nothing: it is left to the menus.
 class WordEdit : public QLineEdit {
     Q_OBJECT
   public:

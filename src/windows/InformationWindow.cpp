@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -74,6 +75,14 @@ void InformationWindow::showEvent(QShowEvent* event) {
         centringFrame_ = true;
         centreInFrame();
     }
+}
+
+void InformationWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool InformationWindow::event(QEvent* event) {

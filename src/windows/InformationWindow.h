@@ -4,7 +4,8 @@
 
 // What the two information windows share: a fixed single frame with the close button only,
 // centred on the screen, frame included, the first time and left where the user put it
-// afterwards, and the main window taken out of use while one is open.
+// afterwards, Esc closing it as it closes a dialog, and the main window taken out of use while
+// one is open.
 //
 // The main window disables itself before it shows one of these; hiding the window enables it
 // again and makes it the active window. The windows are top-level windows without a parent
@@ -22,6 +23,7 @@ class InformationWindow : public QWidget {
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // Puts the window with a frame of these margins in the middle of the screen; false when it

@@ -20,6 +20,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 60.0  # generous: a loaded machine starts the program slowly; a pass costs no more
 WORD = "alone"  # Latin: the English-words tab answers
@@ -84,9 +85,12 @@ def fail(message):
 
 
 def wait_for(what, probe):
-    """Polls probe() until it returns something true; fails after TIMEOUT."""
+    """Polls probe() until it returns something true; fails after TIMEOUT. Events that arrived
+    meanwhile are delivered to their listeners."""
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
+        while GLib.MainContext.default().iteration(False):
+            pass
         try:
             value = probe()
         except Exception:  # the tree changes under us while windows come and go
@@ -115,6 +119,11 @@ def find(root, role, name):
         if node.getRoleName() == role and node.name == name:
             return node
     return None
+
+
+def selected_tabs(window):
+    return [node.name for node in descendants(window)
+            if node.getRoleName() == "page tab" and node.getState().contains(pyatspi.STATE_SELECTED)]
 
 
 def whole_text(node):
@@ -171,12 +180,25 @@ def main():
         word_field = wait_for("the word field", lambda: find(main_window, "text", "Слово"))
         result_area = wait_for("the result area", lambda: find(main_window, "text", "Значение слова"))
 
+        # Which dictionary answers: the selected tab, the first one on a first start.
+        if selected_tabs(main_window) != ["Перевод славянских слов"]:
+            fail(f"selected tabs at start: {selected_tabs(main_window)}")
+        announced = []
+        listener = lambda event: announced.append((event.type, event.source.name, event.detail1))
+        pyatspi.Registry.registerEventListener(listener, "object:state-changed:selected")
+
         # Type the word as a user does: focus in the field, keys through the X server.
         word_field.queryComponent().grabFocus()
         wait_for("the focus in the word field", lambda: word_field.getState().contains(pyatspi.STATE_FOCUSED))
         type_keys("type", "--delay", "30", WORD)
         wait_for(f"the word field to read {WORD!r}", lambda: whole_text(word_field) == WORD)
         wait_for("the analysis in the result area", lambda: whole_text(result_area) == analysis)
+
+        # The Latin word turned the tab, and a screen reader heard of it.
+        wait_for("the English tab selected", lambda: selected_tabs(main_window) == ["Перевод английских слов"])
+        wait_for("the tab change announced", lambda: (
+            "object:state-changed:selected", "Перевод английских слов", 1) in announced)
+        pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:selected")
 
         # Read as a screen reader moves: by line and by character, and the count.
         text = result_area.queryText()

@@ -267,6 +267,41 @@ class AccessibilityTest : public QObject {
         QTRY_COMPARE(clicks->count(), pressKeys.size() + 1); // a button's press is an animated click
     }
 
+    // The visible tab reads as selected, whatever turned it (the word's first letter here); the
+    // press action turns to a tab as a click does.
+    void tabsTellWhichIsSelected() {
+        QTabBar* bar = Form1->sPageControl1->tabBar();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::PageTabList);
+        const auto selected = [row] {
+            QStringList names;
+            for (int index = 0; index < row->childCount(); ++index) {
+                QAccessibleInterface* child = row->child(index);
+                if (child->role() == QAccessible::PageTab && child->state().selected)
+                    names << child->text(QAccessible::Name);
+            }
+            return names;
+        };
+        QCOMPARE(selected(), QStringList{QStringLiteral("Перевод славянских слов")});
+        typeText(Form1->sEdit1, QStringLiteral("cat"));
+        QCOMPARE(selected(), QStringList{QStringLiteral("Перевод английских слов")});
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Перевод английских слов"));
+
+        QAccessibleInterface* third = row->child(2);
+        QCOMPARE(row->indexOfChild(third), 2);
+        QVERIFY(third->rect().isValid());
+        QCOMPARE(row->childAt(third->rect().center().x(), third->rect().center().y()), third);
+        QAccessibleActionInterface* press = third->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(Form1->sPageControl1->currentIndex(), 2);
+        QCOMPARE(selected(), QStringList{QStringLiteral("Словарь пракорней")});
+        bar->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(row->focusChild(), third);
+        QVERIFY(third->state().focused);
+    }
+
     void linksOpenTheirAddressesFromTheKeyboard() {
         Form6->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form6));
@@ -277,18 +312,30 @@ class AccessibilityTest : public QObject {
                               QUrl(QStringLiteral("https://community.example.org/vyaznoslov"))}));
     }
 
+    void clearFieldButtonByTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
     void clearFieldButtonByTheKeyboard() {
+        QFETCH(int, key);
+        Form1->sEdit1->setFocus(Qt::OtherFocusReason);
         typeText(Form1->sEdit1, QStringLiteral("cat"));
         QVERIFY(!Form1->Memo1->text().isEmpty());
         // The button comes right after the word field in the Tab order, and before the box.
         QTest::keyClick(Form1->sEdit1, Qt::Key_Tab);
         QVERIFY(Form1->Image1->hasFocus());
-        QTest::keyClick(Form1->Image1, Qt::Key_Space);
-        QCOMPARE(Form1->sEdit1->text(), QString());
-        QCOMPARE(Form1->Memo1->text(), QString());
-        QVERIFY(Form1->Image1->hasFocus());
         QTest::keyClick(Form1->Image1, Qt::Key_Tab);
         QVERIFY(Form1->sCheckBox1->hasFocus());
+        QTest::keyClick(Form1->sCheckBox1, Qt::Key_Backtab);
+        QVERIFY(Form1->Image1->hasFocus());
+        // Pressed from the keyboard, it hands the focus back to the field for the next word.
+        QTest::keyClick(Form1->Image1, Qt::Key(key));
+        QCOMPARE(Form1->sEdit1->text(), QString());
+        QCOMPARE(Form1->Memo1->text(), QString());
+        QVERIFY(Form1->sEdit1->hasFocus());
+        typeText(QApplication::focusWidget(), QStringLiteral("dog"));
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("dog"));
 
         // A mouse click still leaves the focus where it was.
         Form1->sEdit1->setFocus(Qt::OtherFocusReason);

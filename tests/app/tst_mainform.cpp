@@ -3,6 +3,7 @@
 #include "AboutProgramForm.h"
 #include "AppTestSupport.h"
 #include "ClearFieldButton.h"
+#include "DesignFont.h"
 #include "HintManager.h"
 #include "MainForm.h"
 #include "ResultView.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWindow>
 #include <memory>
 
@@ -231,6 +234,73 @@ class MainFormTest : public QObject {
                  qPrintable(Form1->sEdit1->text()));
         QTest::keyClick(Form1->sEdit1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
+    }
+
+    // Alt with a key is a command, never text; AltGr types (Windows reports it as Ctrl+Alt, X11
+    // as a key without Alt).
+    void altKeysTypeNothing_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Alt+A") << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("a")
+                               << QStringLiteral("ko");
+        QTest::newRow("Alt+Shift+X") << (Qt::AltModifier | Qt::ShiftModifier) << QStringLiteral("X")
+                                     << QStringLiteral("ko");
+        QTest::newRow("AltGr on Windows")
+            << (Qt::ControlModifier | Qt::AltModifier) << QStringLiteral("ł") << QStringLiteral("koł");
+        QTest::newRow("AltGr on X11")
+            << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << QStringLiteral("ł") << QStringLiteral("koł");
+    }
+    void altKeysTypeNothing() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        type(QStringLiteral("ko"));
+        QTest::sendKeyEvent(QTest::Press, Form1->sEdit1, Qt::Key_unknown, text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, Form1->sEdit1, Qt::Key_unknown, text, modifiers);
+        QCOMPARE(Form1->sEdit1->text(), word);
+        // The result area shows the analysis of the field's word, as a new run gives it.
+        const QString shown = Form1->Memo1->text();
+        Form1->sEdit1Change(nullptr);
+        QCOMPARE(Form1->Memo1->text(), shown);
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs, round the end, from any control of the window,
+    // as a click on the tab does: no analysis runs.
+    void ctrlTabTurnsTheTabs_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QList<int>>("tabs");
+        QTest::newRow("forward from the word field")
+            << QStringLiteral("sEdit1") << false << QList<int>{1, 2, 0};
+        QTest::newRow("back from the word field") << QStringLiteral("sEdit1") << true << QList<int>{2, 1, 0};
+        QTest::newRow("forward from the check box")
+            << QStringLiteral("sCheckBox1") << false << QList<int>{1, 2, 0};
+        QTest::newRow("back from the result area") << QStringLiteral("Memo1") << true << QList<int>{2, 1, 0};
+        QTest::newRow("forward from the tabs")
+            << QStringLiteral("sPageControl1") << false << QList<int>{1, 2, 0};
+    }
+    void ctrlTabTurnsTheTabs() {
+        QFETCH(QString, control);
+        QFETCH(bool, back);
+        QFETCH(QList<int>, tabs);
+        type(QStringLiteral("кот"));
+        const QString analysis = Form1->Memo1->text();
+        auto* target = Form1->findChild<QWidget*>(control);
+        if (auto* pages = qobject_cast<QTabWidget*>(target))
+            target = pages->tabBar();
+        target->setFocus(Qt::OtherFocusReason);
+        QVERIFY(target->hasFocus());
+        for (int tab : tabs) {
+            if (back)
+                QTest::keyClick(target, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            else
+                QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(Form1->sPageControl1->currentIndex(), tab);
+        }
+        QVERIFY(target->hasFocus());
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
+        QCOMPARE(Form1->Memo1->text(), analysis);
     }
 
     // A word of any length stays whole, however it arrives.
@@ -448,6 +518,22 @@ class MainFormTest : public QObject {
         QVERIFY(!Form1->sEdit1->hasSelectedText());
     }
 
+    // Esc closes an information window as it closes a dialog, and the word field has the focus
+    // again.
+    void escapeClosesAnInformationWindow_data() { informationCommandsDisableTheWindow_data(); }
+    void escapeClosesAnInformationWindow() {
+        QFETCH(QString, item);
+        QWidget* window = informationWindow(item);
+        Form1->findChild<QAction*>(item)->trigger();
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), Form1->sEdit1);
+    }
+
     // The window manager's close request (the title bar's button, Alt+F4) is input too: the
     // window out of use refuses it, and the program goes on.
     void closeRequestWhileOutOfUseIsRefused_data() { informationCommandsDisableTheWindow_data(); }
@@ -470,6 +556,28 @@ class MainFormTest : public QObject {
         QVERIFY(Form1->isEnabled());
         QVERIFY(!Application::terminated());
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    }
+
+    // Every caption shows whole in the font the system gives: the tabs side by side without
+    // scroll buttons, the check box's caption in the box. A bare system has only DejaVu Sans, much
+    // wider than the design font's stand-ins; the window then widens as far as it must, and with a
+    // stand-in the design minimum stays. Run once more with DejaVu Sans alone (VYAZ_EXPECT_FONT).
+    void captionsShowWhole() {
+        const QString family = QFontInfo(Form1->sCheckBox1->font()).family();
+        if (const QString expected = qEnvironmentVariable("VYAZ_EXPECT_FONT"); !expected.isEmpty())
+            QCOMPARE(family, expected);
+        QTabBar* tabs = Form1->sPageControl1->tabBar();
+        QTRY_VERIFY(tabs->width() >= tabs->sizeHint().width());
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(tab)), qPrintable(tabs->tabText(tab)));
+        for (const QToolButton* scroll : tabs->findChildren<QToolButton*>())
+            QVERIFY(!scroll->isVisible());
+        QVERIFY(Form1->sCheckBox1->width() >= Form1->sCheckBox1->sizeHint().width());
+        const QStringList standIns{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                                   QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                                   QStringLiteral("Nimbus Sans")};
+        if (standIns.contains(family))
+            QCOMPARE(Form1->minimumSize(), QSize(430, 320).shrunkBy(Form1->windowHandle()->frameMargins()));
     }
 };
 

@@ -132,7 +132,7 @@ def keys(*names):
 # The Cyrillic letters the test types, by their key names. A letter missing from the keyboard
 # map is typed by xdotool through a key it remaps for a moment, and a program that reads the
 # map a moment late sees another letter or none; so the letters get keys of their own first.
-CYRILLIC_KEYS = {"р": "Cyrillic_er", "а": "Cyrillic_a", "д": "Cyrillic_de"}
+CYRILLIC_KEYS = {"р": "Cyrillic_er", "а": "Cyrillic_a", "д": "Cyrillic_de", "о": "Cyrillic_o", "к": "Cyrillic_ka"}
 
 
 def prepare_keyboard():
@@ -335,6 +335,79 @@ def wrong_type(folder, config):
         program.kill()
 
 
+def word_field_text(program, what, wanted):
+    """What the word field holds, copied as a user would; the caret goes back to the end."""
+    keys("ctrl+a", "ctrl+c", "End")
+    poll_equal(what, lambda: clipboard(), wanted)
+
+
+def undo_after(folder, config, information_window):
+    """Types a word, replaces it, and undoes once: what the field holds then, as saved at close."""
+    settings = os.path.join(config, "Vyaznoslov_v2.0", "settings.reg")
+    if os.path.exists(settings):
+        os.remove(settings)  # a fresh user: an empty word
+    program = Run(folder, config)
+    try:
+        click(program.window, WORD_FIELD)
+        if information_window:
+            keys("F1")
+            about = poll("the About window", lambda: (visible_windows(ABOUT_TITLE) or [None])[0])
+            run("wmctrl", "-i", "-c", str(about))
+            poll("the About window closes", lambda: not visible_windows(ABOUT_TITLE))
+            poll("the main window active again", lambda: active_window() == program.window)
+        type_text("о")
+        click(program.window, WORD_FIELD)
+        keys("ctrl+a", "BackSpace")
+        type_text("ко")
+        keys("ctrl+z")
+        program.close()
+    finally:
+        program.kill()
+    return read_settings(config)["sEdit1"]
+
+
+def keyboard(folder, config):
+    """Undo after an information window, keys with Alt, the clear-field button from the keyboard,
+    Esc in an information window and Ctrl+Tab, on a fresh user's first start each."""
+    plain = undo_after(folder, config, information_window=False)
+    after_window = undo_after(folder, config, information_window=True)
+    if plain == "ко" or after_window != plain:
+        raise Failure(f"one Ctrl+Z after replacing the word: {plain!r} without an information window, "
+                      f"{after_window!r} after one")
+
+    os.remove(os.path.join(config, "Vyaznoslov_v2.0", "settings.reg"))
+    program = Run(folder, config)
+    try:
+        click(program.window, WORD_FIELD)
+        type_text("ko")
+        keys("alt+a", "alt+x")
+        word_field_text(program, "the word after Alt+A and Alt+X", "ko")
+
+        # The clear-field button, pressed with Space, gives the focus back to the field.
+        keys("Tab", "space")
+        type_text("do")
+        word_field_text(program, "the word typed after the clear-field button", "do")
+
+        # Esc closes "О программе"; the field has the focus again.
+        keys("F1")
+        poll("the About window", lambda: visible_windows(ABOUT_TITLE))
+        keys("Escape")
+        poll("Esc closes the About window", lambda: not visible_windows(ABOUT_TITLE))
+        poll("the main window active again", lambda: active_window() == program.window)
+
+        # The Latin word turned to tab 1; Ctrl+Tab goes on to 2, Ctrl+Shift+Tab twice back to 0
+        # and round to 2.
+        keys("ctrl+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab")
+        type_text("s")
+        word_field_text(program, "the word after the tabs turned", "dos")
+        program.close()
+    finally:
+        program.kill()
+    values = read_settings(config)
+    expect("saved tab after Ctrl+Tab and Ctrl+Shift+Tab", values["sPageControl1"], 2)
+    expect("saved word", values["sEdit1"], "dos")
+
+
 def main():
     scratch = tempfile.mkdtemp(prefix="vyaz-e2e-")
     try:
@@ -348,6 +421,9 @@ def main():
         saved = first_run(folder, config)
         restarts(folder, config, saved)
         wrong_type(folder, config)
+        shutil.rmtree(config)
+        os.makedirs(config)
+        keyboard(folder, config)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

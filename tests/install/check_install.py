@@ -106,8 +106,8 @@ def check_tree(destdir, prefix, app_id, source_dir):
 def check_validators(root, app_id):
     desktop_file = os.path.join(root, "share/applications", f"{app_id}.desktop")
     status, output = run(["desktop-file-validate", desktop_file])
-    problems = [line for line in output.splitlines() if not re.search(r": hint: ", line)]
-    check(status == 0 and not problems, f"desktop-file-validate:\n{output}")
+    # Hints too: each names something a menu shows wrongly (the program listed twice, say).
+    check(status == 0 and not output.strip(), f"desktop-file-validate:\n{output}")
     print(f"desktop-file-validate: {output.strip() or 'no message'}")
 
     metainfo = os.path.join(root, "share/metainfo", f"{app_id}.metainfo.xml")
