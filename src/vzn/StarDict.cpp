@@ -1,6 +1,7 @@
 #include "StarDict.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QtEndian>
 
@@ -15,7 +16,7 @@ const char kIfoMagic[] = "StarDict's dict ifo file";
 
 // The order StarDict programs search their index in: ASCII letters without case first, then
 // byte by byte.
-int starDictCompare(const QByteArray& a, const QByteArray& b) {
+int starDictCompare(QByteArrayView a, QByteArrayView b) {
     const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : int{c}; };
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
@@ -26,18 +27,7 @@ int starDictCompare(const QByteArray& a, const QByteArray& b) {
     }
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
-    return std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size()));
-}
-
-bool hasLoneSurrogate(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return true;
-    }
-    return false;
+    return std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()));
 }
 
 bool decodeUtf8(QByteArrayView bytes, QString& text) {
@@ -46,69 +36,115 @@ bool decodeUtf8(QByteArrayView bytes, QString& text) {
     return !decoder.hasError();
 }
 
-// A dictionary value's "\r\n" is a line break; StarDict articles use "\n".
-QByteArray articleBytes(const QString& meaning) {
-    QByteArray bytes = meaning.toUtf8();
-    bytes.replace("\r\n", "\n");
-    return bytes;
+// Room for `more` bytes at the end, growing by half at least: resize alone would copy the
+// whole buffer at almost every entry.
+char* makeRoom(QByteArray& bytes, qsizetype more) {
+    const qsizetype size = bytes.size();
+    if (bytes.capacity() < size + more)
+        bytes.reserve(std::max(size + more, size + size / 2 + 4096));
+    bytes.resize(size + more);
+    return bytes.data() + size;
 }
 
-QString meaningOf(const QString& article) {
-    QString meaning;
-    meaning.reserve(article.size());
-    for (qsizetype i = 0; i < article.size(); ++i) {
-        const QChar c = article[i];
-        if (c == u'\r' || c == u'\n') {
-            meaning += QStringLiteral("\r\n");
-            if (c == u'\r' && i + 1 < article.size() && article[i + 1] == u'\n')
-                ++i;
-        } else {
-            meaning += c;
-        }
-    }
-    return meaning;
+// Appends text as UTF-8; false when it holds a lone surrogate.
+bool appendUtf8(QByteArray& bytes, QStringView text) {
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype start = bytes.size();
+    char* const begin = makeRoom(bytes, encoder.requiredSpace(text.size()));
+    char* const end = encoder.appendToBuffer(begin, text);
+    bytes.resize(start + (end - begin));
+    return !encoder.hasError();
 }
 
 } // namespace
 
-QString makeStarDict(const std::vector<ConvertedEntry>& entries, const QString& bookName,
-                     StarDictFiles& files) {
-    std::vector<QByteArray> words(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ConvertedEntry& entry = entries[i];
-        if (hasLoneSurrogate(entry.word) || hasLoneSurrogate(entry.meaning))
-            return QStringLiteral("the entry (") + entry.word +
-                   QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict cannot carry");
-        words[i] = entry.word.toUtf8();
-        if (words[i].size() >= 256)
-            return QStringLiteral("the word (") + entry.word +
-                   QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
+bool isValidUtf8(QByteArrayView bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = data[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        std::uint32_t code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            code = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            code = b & 0x0Fu;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            code = b & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + more >= size)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (data[i + k] & 0x3Fu);
+        }
+        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += more + 1;
     }
-    std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return starDictCompare(words[a], words[b]) < 0; });
+    return true;
+}
 
-    files.idx.clear();
-    files.dict.clear();
-    for (const std::size_t i : order) {
-        const QByteArray article = articleBytes(entries[i].meaning);
-        if (files.dict.size() + article.size() > 0xFFFFFFFFll)
-            return QStringLiteral("the articles are more than 4 GB, more than a StarDict index can point to");
-        char numbers[8];
-        qToBigEndian(static_cast<std::uint32_t>(files.dict.size()), numbers);
-        qToBigEndian(static_cast<std::uint32_t>(article.size()), numbers + 4);
-        files.idx.append(words[i]);
-        files.idx.append('\0');
-        files.idx.append(numbers, 8);
-        files.dict.append(article);
+QString StarDictWriter::add(QStringView word, QStringView meaning) {
+    Entry entry{words_.size(), 0, articles_.size(), 0};
+    if (!appendUtf8(words_, word) || !appendUtf8(articles_, meaning)) {
+        return QStringLiteral("the entry (") + word.toString() +
+               QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict cannot carry");
+    }
+    entry.wordSize = words_.size() - entry.wordAt;
+    if (entry.wordSize >= 256)
+        return QStringLiteral("the word (") + word.toString() +
+               QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
+    // "\r\n" to "\n", in place.
+    char* const article = articles_.data() + entry.articleAt;
+    const qsizetype size = articles_.size() - entry.articleAt;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (article[i] == '\r' && i + 1 < size && article[i + 1] == '\n')
+            continue;
+        article[kept++] = article[i];
+    }
+    articles_.resize(entry.articleAt + kept);
+    entry.articleSize = kept;
+    if (!entries_.empty() && starDictCompare(wordOf(entries_.back()), wordOf(entry)) > 0)
+        sorted_ = false;
+    entries_.push_back(entry);
+    return {};
+}
+
+void StarDictWriter::finish(const QString& bookName, StarDictFiles& files) {
+    if (!sorted_)
+        std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+            return starDictCompare(wordOf(a), wordOf(b)) < 0;
+        });
+    QByteArray idx;
+    idx.reserve(words_.size() + static_cast<qsizetype>(entries_.size()) * 9);
+    for (const Entry& entry : entries_) {
+        idx.append(wordOf(entry));
+        char numbers[9] = {};
+        qToBigEndian(static_cast<std::uint32_t>(entry.articleAt), numbers + 1);
+        qToBigEndian(static_cast<std::uint32_t>(entry.articleSize), numbers + 5);
+        idx.append(numbers, 9);
     }
     QString name = bookName;
     name.replace(u'\r', u' ').replace(u'\n', u' ');
-    files.ifo = QByteArray(kIfoMagic) + "\nversion=2.4.2\nwordcount=" + QByteArray::number(entries.size()) +
-                "\nidxfilesize=" + QByteArray::number(files.idx.size()) + "\nbookname=" + name.toUtf8() +
+    files.ifo = QByteArray(kIfoMagic) + "\nversion=2.4.2\nwordcount=" + QByteArray::number(entries_.size()) +
+                "\nidxfilesize=" + QByteArray::number(idx.size()) + "\nbookname=" + name.toUtf8() +
                 "\ndescription=Written by vzn (Vyaznoslov)\nsametypesequence=m\n";
-    return {};
+    files.idx = std::move(idx);
+    files.dict = std::move(articles_);
+    articles_.clear();
 }
 
 QString readStarDict(const StarDictFiles& files, StarDictContents& contents) {
@@ -167,16 +203,14 @@ QString readStarDict(const StarDictFiles& files, StarDictContents& contents) {
     const qsizetype numbersSize = offsetBits / 8 + 4;
     contents.entries.reserve(
         static_cast<std::size_t>(std::min<qint64>(wordCount, idx.size() / (numbersSize + 2))));
-    // Entries may share articles, but not so much that a small file fills the memory.
-    const qint64 articleBudget = files.dict.size() * qint64{16} + (qint64{64} << 20);
-    qint64 articleBytes = 0;
     qsizetype at = 0;
     for (qint64 n = 0; at < idx.size(); ++n) {
         const qsizetype nul = idx.indexOf('\0', at);
         if (nul < 0 || nul + 1 + numbersSize > idx.size())
             return QStringLiteral(".idx: cut off inside word ") + QString::number(n + 1);
-        ConvertedEntry entry;
-        if (!decodeUtf8(QByteArrayView(idx).sliced(at, nul - at), entry.word))
+        StarDictEntry entry;
+        entry.word = QByteArrayView(idx).sliced(at, nul - at);
+        if (!isValidUtf8(entry.word))
             return QStringLiteral(".idx: word ") + QString::number(n + 1) + QStringLiteral(" is not UTF-8");
         const char* numbers = idx.constData() + nul + 1;
         const std::uint64_t offset = offsetBits == 64 ? qFromBigEndian<std::uint64_t>(numbers)
@@ -184,16 +218,13 @@ QString readStarDict(const StarDictFiles& files, StarDictContents& contents) {
         const std::uint32_t size = qFromBigEndian<std::uint32_t>(numbers + offsetBits / 8);
         if (offset > static_cast<std::uint64_t>(files.dict.size()) ||
             size > static_cast<std::uint64_t>(files.dict.size()) - offset)
-            return QStringLiteral(".idx: the article of (") + entry.word +
+            return QStringLiteral(".idx: the article of (") + QString::fromUtf8(entry.word) +
                    QStringLiteral(") runs past the end of the .dict");
-        articleBytes += size;
-        if (articleBytes > articleBudget)
-            return QStringLiteral(".idx: the articles overlap far more than a dictionary's do");
-        QString article;
-        if (!decodeUtf8(QByteArrayView(files.dict).sliced(static_cast<qsizetype>(offset), size), article))
-            return QStringLiteral(".dict: the article of (") + entry.word + QStringLiteral(") is not UTF-8");
-        entry.meaning = meaningOf(article);
-        contents.entries.push_back(std::move(entry));
+        entry.article = QByteArrayView(files.dict).sliced(static_cast<qsizetype>(offset), size);
+        if (!isValidUtf8(entry.article))
+            return QStringLiteral(".dict: the article of (") + QString::fromUtf8(entry.word) +
+                   QStringLiteral(") is not UTF-8");
+        contents.entries.push_back(entry);
         at = nul + 1 + numbersSize;
     }
     if (static_cast<qint64>(contents.entries.size()) != wordCount)

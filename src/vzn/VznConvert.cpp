@@ -20,7 +20,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -28,132 +30,148 @@ namespace {
 enum class FileEncoding { Utf8, Utf16, Windows1251 };
 
 // Delimiters tried in turn when none is given: common ones first, all of them ASCII.
-const char16_t kDelimiterChoices[] = u";|#~@%&*=+/!$:_<>{}[]`\t";
+const char kDelimiterChoices[] = ";|#~@%&*=+/!$:_<>{}[]`\t";
 
-// An entry read from a table or a StarDict index, with the place an author would look for it.
+// An entry read from a table or a StarDict index, as UTF-8 inside the bytes it was read from; a
+// meaning's line breaks may be CR LF, LF or CR. `number` is its table line or index position.
 struct SourceEntry {
-    ConvertedEntry entry;
-    QString place; // "FILE:LINE" or "FILE: word N"
+    QByteArrayView word;
+    QByteArrayView meaning;
+    qsizetype number;
 };
 
-QString lineBreaksNormalised(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            result += QStringLiteral("\r\n");
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
+// The entries of one source and how an author finds one of them ("t.tsv:4", "d.idx: word 4").
+struct Source {
+    std::vector<SourceEntry> entries;
+    std::function<QString(qsizetype number)> place;
+    QByteArray arena; // the bytes of unescaped table entries
+};
+
+QString shownWord(QByteArrayView word) {
+    return QStringLiteral("the word (") + QString::fromUtf8(word) + u')';
 }
 
-// The value the loader makes of a meaning: later empty lines disappear.
-QString loadedMeaning(const QString& meaning, bool* lostBlankLine = nullptr) {
-    const QStringList pieces = meaning.split(QStringLiteral("\r\n"));
-    QString value = pieces.first();
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        if (pieces[i].isEmpty()) {
-            if (lostBlankLine)
-                *lostBlankLine = true;
-            continue;
-        }
-        value += QStringLiteral("\r\n") + pieces[i];
-    }
-    return value;
-}
-
-// The words the program would refuse, each with its place; empty when there are none.
-QStringList refusedWords(const std::vector<SourceEntry>& entries) {
+// The words the program would refuse, each with its place; empty when there are none. The
+// repeats need every word lower-cased, so they are looked for only when asked.
+QStringList refusedWords(const Source& source, bool repeats) {
     QStringList refusals;
     QHash<QString, qsizetype> seen;
-    seen.reserve(static_cast<qsizetype>(entries.size()));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const SourceEntry& source = entries[i];
-        const QString& word = source.entry.word;
-        const QString shown = QStringLiteral("the word (") + word + u')';
+    for (const SourceEntry& entry : source.entries) {
+        const QByteArrayView word = entry.word;
+        const auto at = [&] { return source.place(entry.number) + QStringLiteral(": "); };
         if (word.isEmpty()) {
-            refusals += source.place + QStringLiteral(": the word is empty");
-        } else if (word.contains(u' ')) {
-            refusals += source.place + QStringLiteral(": ") + shown + QStringLiteral(" holds a space");
-        } else if (word.contains(u'^') || word.contains(u'\r') || word.contains(u'\n')) {
-            refusals +=
-                source.place + QStringLiteral(": ") + shown + QStringLiteral(" holds a line break or ^");
-        } else if (word.contains(QChar(0)) || source.entry.meaning.contains(QChar(0))) {
-            refusals += source.place + QStringLiteral(": ") + shown +
+            refusals += at() + QStringLiteral("the word is empty");
+        } else if (word.contains(' ')) {
+            refusals += at() + shownWord(word) + QStringLiteral(" holds a space");
+        } else if (word.contains('^') || word.contains('\r') || word.contains('\n')) {
+            refusals += at() + shownWord(word) + QStringLiteral(" holds a line break or ^");
+        } else if (word.contains('\0') || entry.meaning.contains('\0')) {
+            refusals += at() + shownWord(word) +
                         QStringLiteral(" or its meaning holds a NUL character, which ends a dictionary file");
-        } else {
-            const QString key = lowerCaseKey(word);
+        } else if (repeats) {
+            const QString key = lowerCaseKey(QString::fromUtf8(word));
             const auto first = seen.constFind(key);
             if (first != seen.constEnd())
-                refusals += source.place + QStringLiteral(": ") + shown +
-                            QStringLiteral(" repeats, lower-cased, the word at ") +
-                            entries[static_cast<std::size_t>(*first)].place;
+                refusals += at() + shownWord(word) + QStringLiteral(" repeats, lower-cased, the word at ") +
+                            source.place(*first);
             else
-                seen.insert(key, static_cast<qsizetype>(i));
+                seen.insert(key, entry.number);
         }
     }
     return refusals;
 }
 
-QString quoted(const QString& text) {
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+// A delimiter that no word or meaning holds; ';' when every choice occurs (items that hold it
+// are then quoted).
+QByteArray chooseDelimiter(const Source& source) {
+    bool used[256] = {};
+    for (const SourceEntry& entry : source.entries) {
+        for (const char c : entry.word)
+            used[static_cast<unsigned char>(c)] = true;
+        for (const char c : entry.meaning)
+            used[static_cast<unsigned char>(c)] = true;
+    }
+    for (const char* c = kDelimiterChoices; *c; ++c)
+        if (!used[static_cast<unsigned char>(*c)])
+            return QByteArray(1, *c);
+    return QByteArray(";");
 }
 
-// Chooses a delimiter that no word or meaning holds; ';' when every choice occurs (items that
-// hold it are then quoted).
-QChar chooseDelimiter(const std::vector<SourceEntry>& entries) {
-    bool used[128] = {};
-    for (const SourceEntry& source : entries)
-        for (const QString* text : {&source.entry.word, &source.entry.meaning})
-            for (const QChar c : *text)
-                if (c.unicode() < 128)
-                    used[c.unicode()] = true;
-    for (const char16_t* c = kDelimiterChoices; *c; ++c)
-        if (!used[*c])
-            return QChar(*c);
-    return QChar(u';');
+void appendQuoted(QByteArray& out, QByteArrayView text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
-// The dictionary file's text holding the entries, by the loader's rules read backwards: a meaning's
-// lines become lines of the file; a line that opens with a quotation mark or holds a caret is
-// quoted, and so is an item that opens with one or holds the delimiter. An item quoted as a
-// whole must be followed by the delimiter at once, so the next entry goes on the same line.
-QString dictionaryText(const std::vector<SourceEntry>& entries, QChar delimiter) {
-    QString text = QStringLiteral("Vyaznoslov\r\n1\r\n") + delimiter + QStringLiteral("\r\n");
-    if (entries.empty())
-        return text + QStringLiteral("-\r\n"); // a data section without any item
-    for (const SourceEntry& source : entries) {
-        const QString& word = source.entry.word;
-        QStringList lines = source.entry.meaning.split(QStringLiteral("\r\n"));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0 && lines[i].isEmpty()) {
-                lines.removeAt(i--);
-                continue;
-            }
-            if (lines[i].startsWith(u'"') || lines[i].contains(u'^'))
-                lines[i] = quoted(lines[i]);
+// The dictionary file's text (UTF-8 after its byte-order mark), by the loader's rules read
+// backwards: a meaning's lines become lines of the file; a line that opens with a quotation mark
+// or holds a caret is quoted, and so is an item that opens with one or holds the delimiter. An
+// item quoted as a whole must be followed by the delimiter at once, so the next entry then goes
+// on the same line. Blank lines inside a meaning cannot be written: `lostBlankLines` says so.
+QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& lostBlankLines) {
+    QByteArray text = "\xEF\xBB\xBFVyaznoslov\r\n1\r\n" + delimiter.toByteArray() + "\r\n";
+    if (source.entries.empty())
+        return text + "-\r\n"; // a data section without any item
+    qsizetype size = text.size();
+    for (const SourceEntry& entry : source.entries)
+        size += entry.word.size() + entry.meaning.size() + 8;
+    text.reserve(size + size / 16);
+    QByteArray meaning;
+    for (const SourceEntry& entry : source.entries) {
+        text += delimiter;
+        if (entry.word.startsWith('"') || entry.word.contains(delimiter))
+            appendQuoted(text, entry.word);
+        else
+            text += entry.word;
+        text += delimiter;
+        const QByteArrayView raw = entry.meaning;
+        bool plain = !raw.startsWith('"') && !raw.contains(delimiter);
+        for (qsizetype i = 0; plain && i < raw.size(); ++i)
+            plain = raw[i] != '^' && raw[i] != '\r' && raw[i] != '\n';
+        if (plain) {
+            text += raw;
+            text += "\r\n";
+            continue;
         }
-        const QString meaning = lines.join(QStringLiteral("\r\n"));
-        const bool quoteMeaning = meaning.startsWith(u'"') || meaning.contains(delimiter);
-        text += delimiter;
-        text += word.startsWith(u'"') || word.contains(delimiter) ? quoted(word) : word;
-        text += delimiter;
-        text += quoteMeaning ? quoted(meaning) : meaning;
-        if (!quoteMeaning)
-            text += QStringLiteral("\r\n");
+        meaning.truncate(0);
+        for (qsizetype start = 0, line = 0;; ++line) {
+            qsizetype end = start;
+            while (end < raw.size() && raw[end] != '\r' && raw[end] != '\n')
+                ++end;
+            const QByteArrayView piece = raw.sliced(start, end - start);
+            if (line > 0 && piece.isEmpty()) {
+                lostBlankLines = true;
+            } else {
+                if (line > 0)
+                    meaning += "\r\n";
+                if (piece.startsWith('"') || piece.contains('^'))
+                    appendQuoted(meaning, piece);
+                else
+                    meaning += piece;
+            }
+            if (end >= raw.size())
+                break;
+            start = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
+        }
+        if (meaning.startsWith('"') || meaning.contains(delimiter)) {
+            appendQuoted(text, meaning);
+        } else {
+            text += meaning;
+            text += "\r\n";
+        }
     }
     return text;
 }
 
-std::optional<QByteArray> encoded(const QString& text, FileEncoding encoding, QString& problem) {
-    switch (encoding) {
-    case FileEncoding::Utf8:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case FileEncoding::Utf16: {
+std::optional<QByteArray> encoded(QByteArray utf8, FileEncoding encoding, QString& problem) {
+    if (encoding == FileEncoding::Utf8)
+        return utf8;
+    const QString text = QString::fromUtf8(QByteArrayView(utf8).sliced(3));
+    if (encoding == FileEncoding::Utf16) {
         QByteArray bytes("\xFF\xFE", 2);
         bytes.resize(2 + text.size() * 2);
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -162,61 +180,45 @@ std::optional<QByteArray> encoded(const QString& text, FileEncoding encoding, QS
         }
         return bytes;
     }
-    case FileEncoding::Windows1251: {
-        static const QHash<char16_t, char> byteOf = [] {
-            QHash<char16_t, char> table;
-            for (int b = 0; b < 256; ++b)
-                table.insert(kWindows1251[static_cast<std::size_t>(b)], static_cast<char>(b));
-            return table;
-        }();
-        QByteArray bytes(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const auto found = byteOf.constFind(text[i].unicode());
-            if (found == byteOf.constEnd()) {
-                const qsizetype lineStart = text.lastIndexOf(u'\n', i) + 1;
-                const qsizetype lineEnd = text.indexOf(u'\r', i);
-                problem = QStringLiteral("windows-1251 has no character U+") +
-                          QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0') +
-                          QStringLiteral(", in: ") +
-                          text.mid(lineStart, (lineEnd < 0 ? text.size() : lineEnd) - lineStart) +
-                          QStringLiteral("\nchoose --encoding utf-8 or utf-16");
-                return std::nullopt;
-            }
-            bytes[i] = *found;
+    static const QHash<char16_t, char> byteOf = [] {
+        QHash<char16_t, char> table;
+        for (int b = 0; b < 256; ++b)
+            table.insert(kWindows1251[static_cast<std::size_t>(b)], static_cast<char>(b));
+        return table;
+    }();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto found = byteOf.constFind(text[i].unicode());
+        if (found == byteOf.constEnd()) {
+            const qsizetype lineStart = text.lastIndexOf(u'\n', i) + 1;
+            const qsizetype lineEnd = text.indexOf(u'\r', i);
+            problem = QStringLiteral("windows-1251 has no character U+") +
+                      QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0') +
+                      QStringLiteral(", in: ") +
+                      text.mid(lineStart, (lineEnd < 0 ? text.size() : lineEnd) - lineStart) +
+                      QStringLiteral("\nchoose --encoding utf-8 or utf-16");
+            return std::nullopt;
         }
-        return bytes;
+        bytes[i] = *found;
     }
-    }
-    return std::nullopt;
+    return bytes;
 }
 
-// Loads the new file's bytes with the engine and compares what it holds with the entries:
-// the file is written only when the program reads exactly them.
-bool loadsAsIntended(const QByteArray& bytes, const std::vector<SourceEntry>& entries) {
+// The engine's own word on the new file: the number of words it loads, or its error.
+std::variant<std::size_t, QString> loadedWords(const QByteArray& bytes) {
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vzn-import-XXXXXX.vzn")));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return false;
+        return QStringLiteral("cannot write a temporary file: ") + file.errorString();
     file.close();
     Dictionary dictionary;
     try {
         dictionary.Load(file.fileName());
-    } catch (const std::exception&) {
-        return false;
+    } catch (const DictionaryError& error) {
+        return error.message();
+    } catch (const FileReadError& error) {
+        return error.message();
     }
-    std::vector<std::pair<QString, QString>> expected;
-    expected.reserve(entries.size());
-    for (const SourceEntry& source : entries)
-        expected.emplace_back(lowerCaseKey(source.entry.word), loadedMeaning(source.entry.meaning));
-    std::sort(expected.begin(), expected.end());
-    if (dictionary.words.size() != expected.size())
-        return false;
-    std::size_t i = 0;
-    bool same = true;
-    dictionary.words.forEach([&](QStringView key, QStringView value) {
-        same = same && key == expected[i].first && value == expected[i].second;
-        ++i;
-    });
-    return same;
+    return dictionary.words.size();
 }
 
 class ConvertRun {
@@ -224,50 +226,53 @@ class ConvertRun {
     ConvertRun(QIODevice& out, QIODevice& err) : out_(out), err_(err) {}
 
     // Turns entries into a dictionary file; nothing is written when any word is refused.
-    int writeDictionary(const std::vector<SourceEntry>& entries, const QString& outputFile,
-                        std::optional<QChar> delimiter, FileEncoding encoding) {
-        const QStringList refusals = refusedWords(entries);
-        if (!refusals.isEmpty()) {
-            writeError(refusals.join(u'\n') + QStringLiteral("\nvzn: ") + QString::number(refusals.size()) +
-                       (refusals.size() == 1 ? QStringLiteral(" word") : QStringLiteral(" words")) +
-                       QStringLiteral(" the program would refuse; nothing written\n"));
+    int writeDictionary(const Source& source, const QString& outputFile, std::optional<QChar> delimiter,
+                        FileEncoding encoding) {
+        // Repeats are looked for here only when there is something to report anyway.
+        if (!refusedWords(source, false).isEmpty() && refuse(refusedWords(source, true)))
             return VznDictionaryFailed;
-        }
         bool lostBlankLines = false;
-        for (const SourceEntry& source : entries)
-            loadedMeaning(source.entry.meaning, &lostBlankLines);
-        if (lostBlankLines)
-            writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "
-                                      "file cannot hold them\n"));
+        QByteArray text = dictionaryText(
+            source, delimiter ? QString(*delimiter).toUtf8() : chooseDelimiter(source), lostBlankLines);
         QString problem;
-        const std::optional<QByteArray> bytes =
-            encoded(dictionaryText(entries, delimiter.value_or(chooseDelimiter(entries))), encoding, problem);
+        const std::optional<QByteArray> bytes = encoded(std::move(text), encoding, problem);
         if (!bytes) {
             writeError(QStringLiteral("vzn: ") + problem + QStringLiteral("; nothing written\n"));
             return VznDictionaryFailed;
         }
-        if (!loadsAsIntended(*bytes, entries)) {
-            writeError(
-                QStringLiteral("vzn: the new file would not load as these entries; nothing written\n"));
+        // The program itself says whether it takes the file; it finds repeated words the fastest.
+        const std::variant<std::size_t, QString> loaded = loadedWords(*bytes);
+        const auto* words = std::get_if<std::size_t>(&loaded);
+        if (!words || *words != source.entries.size()) {
+            if (refuse(refusedWords(source, true)))
+                return VznDictionaryFailed;
+            writeError(QStringLiteral("vzn: the new file would not load as these entries (") +
+                       (words ? QStringLiteral("another number of words") : std::get<QString>(loaded)) +
+                       QStringLiteral("); nothing written\n"));
             return VznDictionaryFailed;
         }
+        if (lostBlankLines)
+            writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "
+                                      "file cannot hold them\n"));
         if (!saveFile(outputFile, *bytes))
             return VznFileUnreadable;
-        out_.write(outputFile.toUtf8() + ": " + QByteArray::number(static_cast<qulonglong>(entries.size())) +
-                   (entries.size() == 1 ? " word\n" : " words\n"));
+        out_.write(outputFile.toUtf8() + ": " + QByteArray::number(static_cast<qulonglong>(*words)) +
+                   (*words == 1 ? " word\n" : " words\n"));
         return VznSuccess;
     }
 
-    // A table of "word<TAB>meaning" lines in UTF-8.
-    int importTable(const QString& file, std::vector<SourceEntry>& entries) {
-        QByteArray bytes;
+    // A table of "word<TAB>meaning" lines in UTF-8; `bytes` keeps the file.
+    int importTable(const QString& file, QByteArray& bytes, Source& source) {
         if (const int status = readFile(file, bytes))
             return status;
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
+        const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         QStringList problems;
+        struct Offsets {
+            qsizetype word, wordSize, meaning, meaningSize, line;
+        };
+        std::vector<Offsets> offsets;
         qsizetype lineNumber = 0;
-        for (qsizetype start = 0; start < bytes.size();) {
+        for (qsizetype start = skip; start < bytes.size();) {
             qsizetype end = bytes.indexOf('\n', start);
             if (end < 0)
                 end = bytes.size();
@@ -279,29 +284,38 @@ class ConvertRun {
             if (line.isEmpty())
                 continue;
             const QString place = file + u':' + QString::number(lineNumber);
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(line);
-            if (decoder.hasError()) {
+            if (!isValidUtf8(line)) {
                 problems += place + QStringLiteral(": not UTF-8 text");
                 continue;
             }
-            const qsizetype tab = text.indexOf(u'\t');
+            const qsizetype tab = line.indexOf('\t');
             if (tab < 0) {
                 problems += place + QStringLiteral(": no tab between the word and its meaning");
                 continue;
             }
-            entries.push_back(SourceEntry{{unescaped(text.left(tab)), unescaped(text.mid(tab + 1))}, place});
+            Offsets entry{source.arena.size(), 0, 0, 0, lineNumber};
+            appendUnescaped(source.arena, line.first(tab));
+            entry.wordSize = source.arena.size() - entry.word;
+            entry.meaning = source.arena.size();
+            appendUnescaped(source.arena, line.sliced(tab + 1));
+            entry.meaningSize = source.arena.size() - entry.meaning;
+            offsets.push_back(entry);
         }
         if (!problems.isEmpty()) {
             writeError(problems.join(u'\n') + QStringLiteral("\nvzn: nothing written\n"));
             return VznDictionaryFailed;
         }
+        const QByteArrayView arena(source.arena);
+        for (const Offsets& entry : offsets)
+            source.entries.push_back(SourceEntry{arena.sliced(entry.word, entry.wordSize),
+                                                 arena.sliced(entry.meaning, entry.meaningSize), entry.line});
+        source.place = [file](qsizetype line) { return file + u':' + QString::number(line); };
         return VznSuccess;
     }
 
-    int importStarDict(const QString& ifoFile, std::vector<SourceEntry>& entries) {
+    // A StarDict dictionary; `files` keeps its bytes.
+    int importStarDict(const QString& ifoFile, StarDictFiles& files, Source& source) {
         const QString base = ifoFile.endsWith(QStringLiteral(".ifo")) ? ifoFile.chopped(4) : ifoFile;
-        StarDictFiles files;
         if (const int status = readFile(ifoFile, files.ifo))
             return status;
         if (!QFileInfo(base + QStringLiteral(".idx")).isFile() &&
@@ -325,10 +339,13 @@ class ConvertRun {
             writeError(base + problem + u'\n');
             return VznDictionaryFailed;
         }
-        entries.reserve(contents.entries.size());
+        source.entries.reserve(contents.entries.size());
         for (std::size_t i = 0; i < contents.entries.size(); ++i)
-            entries.push_back(SourceEntry{std::move(contents.entries[i]),
-                                          base + QStringLiteral(".idx: word ") + QString::number(i + 1)});
+            source.entries.push_back(SourceEntry{contents.entries[i].word, contents.entries[i].article,
+                                                 static_cast<qsizetype>(i + 1)});
+        source.place = [base](qsizetype n) {
+            return base + QStringLiteral(".idx: word ") + QString::number(n);
+        };
         return VznSuccess;
     }
 
@@ -345,17 +362,18 @@ class ConvertRun {
         }
         if (name.isEmpty())
             name = QFileInfo(file).completeBaseName();
-        std::vector<ConvertedEntry> entries;
-        entries.reserve(dictionary.words.size());
+        StarDictWriter writer;
+        QString problem;
         dictionary.words.forEach([&](QStringView key, QStringView value) {
-            entries.push_back(ConvertedEntry{key.toString(), value.toString()});
+            if (problem.isEmpty())
+                problem = writer.add(key, value);
         });
-        StarDictFiles files;
-        const QString problem = makeStarDict(entries, name, files);
         if (!problem.isEmpty()) {
             writeError(file + QStringLiteral(": ") + problem + QStringLiteral("; nothing written\n"));
             return VznDictionaryFailed;
         }
+        StarDictFiles files;
+        writer.finish(name, files);
         if (!QDir().mkpath(outputDir)) {
             writeError(outputDir + QStringLiteral(": cannot make the folder\n"));
             return VznFileUnreadable;
@@ -365,37 +383,35 @@ class ConvertRun {
             !saveFile(base + QStringLiteral(".idx"), files.idx) ||
             !saveFile(base + QStringLiteral(".ifo"), files.ifo))
             return VznFileUnreadable;
-        out_.write(base.toUtf8() + ".ifo: " + QByteArray::number(static_cast<qulonglong>(entries.size())) +
-                   (entries.size() == 1 ? " word\n" : " words\n"));
+        const auto words = static_cast<qulonglong>(dictionary.words.size());
+        out_.write(base.toUtf8() + ".ifo: " + QByteArray::number(words) +
+                   (words == 1 ? " word\n" : " words\n"));
         return VznSuccess;
     }
 
-    void writeError(const QString& text) {
-        if (auto* file = qobject_cast<QFileDevice*>(&out_))
-            file->flush();
-        err_.write(text.toUtf8());
+  private:
+    bool refuse(const QStringList& refusals) {
+        if (refusals.isEmpty())
+            return false;
+        writeError(refusals.join(u'\n') + QStringLiteral("\nvzn: ") + QString::number(refusals.size()) +
+                   (refusals.size() == 1 ? QStringLiteral(" word") : QStringLiteral(" words")) +
+                   QStringLiteral(" the program would refuse; nothing written\n"));
+        return true;
     }
 
-  private:
     // "\n" is a line break, "\t" a tab, "\\" a backslash; any other backslash stays.
-    static QString unescaped(const QString& text) {
-        if (!text.contains(u'\\'))
-            return lineBreaksNormalised(text);
-        QString result;
+    static void appendUnescaped(QByteArray& out, QByteArrayView text) {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\\' && i + 1 < text.size()) {
-                const QChar next = text[i + 1];
-                if (next == u'n' || next == u't' || next == u'\\') {
-                    result += next == u'n'   ? QStringLiteral("\r\n")
-                              : next == u't' ? QStringLiteral("\t")
-                                             : QStringLiteral("\\");
+            if (text[i] == '\\' && i + 1 < text.size()) {
+                const char next = text[i + 1];
+                if (next == 'n' || next == 't' || next == '\\') {
+                    out += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
                     ++i;
                     continue;
                 }
             }
-            result += text[i];
+            out += text[i];
         }
-        return lineBreaksNormalised(result);
     }
 
     int readFile(const QString& name, QByteArray& bytes) {
@@ -422,6 +438,12 @@ class ConvertRun {
             return true;
         writeError(name + QStringLiteral(": ") + file.errorString() + u'\n');
         return false;
+    }
+
+    void writeError(const QString& text) {
+        if (auto* file = qobject_cast<QFileDevice*>(&out_))
+            file->flush();
+        err_.write(text.toUtf8());
     }
 
     QIODevice& out_;
@@ -499,10 +521,12 @@ int runConvertCommand(const QStringList& arguments, QIODevice& out, QIODevice& e
     }
     if (QFileInfo(outputFile).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
         return wrongUsage(QStringLiteral("the output would replace the input; choose another with -o"));
-    std::vector<SourceEntry> entries;
-    const int status =
-        parser.isSet(tsv) ? run.importTable(input, entries) : run.importStarDict(input, entries);
+    Source source;
+    QByteArray table;
+    StarDictFiles starDict;
+    const int status = parser.isSet(tsv) ? run.importTable(input, table, source)
+                                         : run.importStarDict(input, starDict, source);
     if (status != VznSuccess)
         return status;
-    return run.writeDictionary(entries, outputFile, chosenDelimiter, fileEncoding);
+    return run.writeDictionary(source, outputFile, chosenDelimiter, fileEncoding);
 }

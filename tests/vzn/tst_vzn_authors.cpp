@@ -208,7 +208,7 @@ void TestVznAuthors::importTable_data() {
         << u8("a\tx\n\ty\nb c\tz\nA\tw\nd\\ne\tv\n") << QStringList{} << 1
         << QByteArray("t.tsv:2: the word is empty\nt.tsv:3: the word (b c) holds a space\n"
                       "t.tsv:4: the word (A) repeats, lower-cased, the word at t.tsv:1\n"
-                      "t.tsv:5: the word (d\r\ne) holds a line break or ^\n"
+                      "t.tsv:5: the word (d\ne) holds a line break or ^\n"
                       "vzn: 4 words the program would refuse; nothing written\n")
         << QByteArray();
     QTest::newRow("a line without a tab") << u8("a\tx\nno tab here\n") << QStringList{} << 1
