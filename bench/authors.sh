@@ -33,14 +33,17 @@ stardict="$out/stardict-$entries"
 [ -s "$dictionary" ] || "$root/build/bin/vyaz_make_dictionary" --entries "$entries" --seed 1 "$dictionary"
 [ -s "$planted" ] || /usr/bin/python3 "$root/bench/plant_problems.py" "$dictionary" "$planted" 1000
 
-declare -A times
+# Wall time and processor time (user + system, in microseconds): on a machine that others share
+# the wall time is mostly waiting, and the processor time says more.
+declare -A times cpu
 once() { # once NAME COMMAND...: one timed run, its output thrown away
   local name="$1"; shift
   local start end
   start=${EPOCHREALTIME/[.,]/}
-  "$@" >/dev/null 2>&1 || [ "$name" = all ] # check --all fails, as it should
+  /usr/bin/time -f "%U %S" -o "$out/.cpu" "$@" >/dev/null 2>&1 || [ "$name" = all ] # check --all fails
   end=${EPOCHREALTIME/[.,]/}
   times[$name]+="$(( 10#$end - 10#$start )) "
+  cpu[$name]+="$(tail -n 1 "$out/.cpu" | awk '{ printf "%d", ($1 + $2) * 1000000 }') "
 }
 median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 
@@ -54,8 +57,11 @@ for ((i = 0; i < runs; i++)); do
   once export "$vzn" export --stardict "$dictionary" "$stardict" --name words
   once import "$vzn" import --stardict "$stardict/words.ifo" -o "$out/imported.vzn"
 done
-declare -A wall
-for name in sort check quiet all export import; do wall[$name]=$(median "${times[$name]}"); done
+declare -A wall used
+for name in sort check quiet all export import; do
+  wall[$name]=$(median "${times[$name]}")
+  used[$name]=$(median "${cpu[$name]}")
+done
 
 problems=$("$vzn" check --all "$planted" 2>&1 | tail -n 1 || true)
 if cmp -s <("$vzn" list "$dictionary") <("$vzn" list "$out/imported.vzn"); then
@@ -76,5 +82,7 @@ ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
       -v i="${wall[import]}" -v s="${wall[sort]}" 'BEGIN {
     printf "check --all / check = %.2f (at most 1.5); check --all / check --quiet = %.2f\n", a / c, a / q
     printf "export / sort = %.2f, import / sort = %.2f (each at most 1.0)\n", e / s, i / s }'
+  awk -v a="${used[all]}" -v c="${used[check]}" -v e="${used[export]}" -v i="${used[import]}" -v s="${used[sort]}" 'BEGIN {
+    printf "processor time: check --all / check = %.2f; export / sort = %.2f, import / sort = %.2f\n", a / c, e / s, i / s }'
   echo "round trip: $round"
 } | tee "$out/authors.txt"

@@ -136,12 +136,14 @@ template <typename Unit> bool parseVersion(const Unit* line, qsizetype size, std
 }
 
 // A word of the file as far as repeats need it.
+// 32 bits are enough where the loader's own offsets are 32 bits: a file it reads holds fewer
+// than 2^32 units, so fewer lines and pairs too.
 struct WordRecord {
-    qsizetype start; // of the item, its opening quotation mark included
-    qsizetype line;
-    qsizetype lineStart;
     std::uint64_t hash;
-    qsizetype pair;
+    std::uint32_t start; // of the item, its opening quotation mark included
+    std::uint32_t line;
+    std::uint32_t lineStart;
+    std::uint32_t pair;
     std::uint32_t length; // units of the item
     bool quoted;
     bool repeated; // an earlier word has its key
@@ -385,8 +387,11 @@ template <typename Unit> class Scan {
         }
         if (options_.warnings)
             forEachUnit(item, [&](qsizetype i) { classes |= classOf(text_[i]); });
-        if (!options_.knownKey)
-            records_.push_back(WordRecord{item.start, item.line, item.lineStart, finishHash(hash), pair,
+        if (!options_.knownKey && size_ <= qsizetype{0xFFFFFFFF})
+            records_.push_back(WordRecord{finishHash(hash), static_cast<std::uint32_t>(item.start),
+                                          static_cast<std::uint32_t>(item.line),
+                                          static_cast<std::uint32_t>(item.lineStart),
+                                          static_cast<std::uint32_t>(pair),
                                           static_cast<std::uint32_t>(item.length), item.quoted, false});
         qsizetype control = -1;
         if (classes & kControl)

@@ -20,9 +20,10 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
-#include <variant>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -204,21 +205,33 @@ std::optional<QByteArray> encoded(QByteArray utf8, FileEncoding encoding, QStrin
     return bytes;
 }
 
-// The engine's own word on the new file: the number of words it loads, or its error.
-std::variant<std::size_t, QString> loadedWords(const QByteArray& bytes) {
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vzn-import-XXXXXX.vzn")));
+// Writes the new file beside its final place, has the program's own loader read it, and puts
+// it in place only when the loader takes exactly `words` words: one write, and an existing
+// file is replaced whole or not at all. Returns the problem, or nothing.
+std::optional<QString> writeLoaded(const QString& outputFile, const QByteArray& bytes, std::size_t words) {
+    QTemporaryFile file(QFileInfo(outputFile).absoluteDir().filePath(QStringLiteral(".vzn-import-XXXXXX")));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return QStringLiteral("cannot write a temporary file: ") + file.errorString();
+        return outputFile + QStringLiteral(": ") + file.errorString();
     file.close();
     Dictionary dictionary;
     try {
         dictionary.Load(file.fileName());
     } catch (const DictionaryError& error) {
-        return error.message();
+        return QStringLiteral("the new file would not load (") + error.message() + u')';
     } catch (const FileReadError& error) {
         return error.message();
     }
-    return dictionary.words.size();
+    if (dictionary.words.size() != words)
+        return QStringLiteral("the new file would load other entries");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(outputFile.toStdU16String()), error);
+    if (error)
+        return outputFile + QStringLiteral(": ") + QString::fromStdString(error.message());
+    file.setAutoRemove(false);
+    return std::nullopt;
 }
 
 class ConvertRun {
@@ -241,23 +254,19 @@ class ConvertRun {
             return VznDictionaryFailed;
         }
         // The program itself says whether it takes the file; it finds repeated words the fastest.
-        const std::variant<std::size_t, QString> loaded = loadedWords(*bytes);
-        const auto* words = std::get_if<std::size_t>(&loaded);
-        if (!words || *words != source.entries.size()) {
+        const std::optional<QString> failure = writeLoaded(outputFile, *bytes, source.entries.size());
+        if (failure) {
             if (refuse(refusedWords(source, true)))
                 return VznDictionaryFailed;
-            writeError(QStringLiteral("vzn: the new file would not load as these entries (") +
-                       (words ? QStringLiteral("another number of words") : std::get<QString>(loaded)) +
-                       QStringLiteral("); nothing written\n"));
+            writeError(QStringLiteral("vzn: ") + *failure + QStringLiteral("; nothing written\n"));
             return VznDictionaryFailed;
         }
         if (lostBlankLines)
             writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "
                                       "file cannot hold them\n"));
-        if (!saveFile(outputFile, *bytes))
-            return VznFileUnreadable;
-        out_.write(outputFile.toUtf8() + ": " + QByteArray::number(static_cast<qulonglong>(*words)) +
-                   (*words == 1 ? " word\n" : " words\n"));
+        const std::size_t words = source.entries.size();
+        out_.write(outputFile.toUtf8() + ": " + QByteArray::number(static_cast<qulonglong>(words)) +
+                   (words == 1 ? " word\n" : " words\n"));
         return VznSuccess;
     }
 
