@@ -20,6 +20,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -28,7 +29,8 @@
 
 namespace {
 
-enum class FileEncoding { Utf8, Utf16, Windows1251 };
+// Automatic: windows-1251, the program's own, when it holds every character, else UTF-8.
+enum class FileEncoding { Automatic, Utf8, Utf16, Windows1251 };
 
 // Delimiters tried in turn when none is given: common ones first, all of them ASCII.
 const char kDelimiterChoices[] = ";|#~@%&*=+/!$:_<>{}[]`\t";
@@ -168,9 +170,53 @@ QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& 
     return text;
 }
 
+// UTF-8 (after its byte-order mark, and valid) as windows-1251, byte by byte through a table of
+// the code page; nothing when a character is not in it.
+std::optional<QByteArray> asWindows1251(QByteArrayView utf8) {
+    static const std::vector<std::int16_t> byteOf = [] {
+        std::vector<std::int16_t> table(0x10000, -1);
+        for (int b = 0; b < 256; ++b)
+            table[kWindows1251[static_cast<std::size_t>(b)]] = static_cast<std::int16_t>(b);
+        return table;
+    }();
+    const auto* data = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype size = utf8.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 3; i < size;) {
+        const unsigned char b = data[i];
+        std::uint32_t code = b;
+        if (b < 0x80) {
+            ++i;
+        } else if (b < 0xE0 && i + 1 < size) {
+            code = (b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (b < 0xF0 && i + 2 < size) {
+            code = (b & 0x0Fu) << 12 | (data[i + 1] & 0x3Fu) << 6 | (data[i + 2] & 0x3Fu);
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+        const std::int16_t mapped = byteOf[code];
+        if (mapped < 0)
+            return std::nullopt;
+        *out++ = static_cast<char>(mapped);
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
 std::optional<QByteArray> encoded(QByteArray utf8, FileEncoding encoding, QString& problem) {
+    if (encoding == FileEncoding::Automatic) {
+        if (std::optional<QByteArray> narrow = asWindows1251(utf8))
+            return narrow;
+        return utf8;
+    }
     if (encoding == FileEncoding::Utf8)
         return utf8;
+    if (encoding == FileEncoding::Windows1251)
+        if (std::optional<QByteArray> narrow = asWindows1251(utf8))
+            return narrow;
     const QString text = QString::fromUtf8(QByteArrayView(utf8).sliced(3));
     if (encoding == FileEncoding::Utf16) {
         QByteArray bytes("\xFF\xFE", 2);
@@ -512,14 +558,16 @@ int runConvertCommand(const QStringList& arguments, QIODevice& out, QIODevice& e
                 QStringLiteral("--delimiter must be one character other than \", ^ and a line break"));
         chosenDelimiter = value[0];
     }
-    FileEncoding fileEncoding = FileEncoding::Utf8;
+    FileEncoding fileEncoding = FileEncoding::Automatic;
     if (parser.isSet(encoding)) {
         const QString value = parser.value(encoding).toLower();
         if (value == u"utf-16")
             fileEncoding = FileEncoding::Utf16;
         else if (value == u"windows-1251" || value == u"cp1251")
             fileEncoding = FileEncoding::Windows1251;
-        else if (value != u"utf-8")
+        else if (value == u"utf-8")
+            fileEncoding = FileEncoding::Utf8;
+        else
             return wrongUsage(QStringLiteral("--encoding must be utf-8, utf-16 or windows-1251"));
     }
     const QString input = positional[0];

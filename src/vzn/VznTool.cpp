@@ -69,8 +69,9 @@ Options:
   --quiet     check: no warnings.
   --delimiter import: the delimiter character of the new file; by default
               one that occurs in no word or meaning.
-  --encoding  import: utf-8 (with a byte-order mark, the default), utf-16
-              or windows-1251.
+  --encoding  import: utf-8 (with a byte-order mark), utf-16 or
+              windows-1251; by default windows-1251, the program's own, when
+              it holds every character, else utf-8.
   -o          import: the file to write.
   --json      check: one JSON object per file and line,
                 {"file": F, "ok": true, "version": V, "words": N} or
