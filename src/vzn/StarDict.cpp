@@ -117,6 +117,8 @@ QString StarDictWriter::add(QStringView word, QStringView meaning) {
     }
     articles_.resize(entry.articleAt + kept);
     entry.articleSize = kept;
+    if (articles_.size() > qsizetype{0xFFFFFFFF})
+        return QStringLiteral("the articles come to more than 4 GB, more than a StarDict index can point to");
     if (!entries_.empty() && starDictCompare(wordOf(entries_.back()), wordOf(entry)) > 0)
         sorted_ = false;
     entries_.push_back(entry);
@@ -128,14 +130,15 @@ void StarDictWriter::finish(const QString& bookName, StarDictFiles& files) {
         std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
             return starDictCompare(wordOf(a), wordOf(b)) < 0;
         });
-    QByteArray idx;
-    idx.reserve(words_.size() + static_cast<qsizetype>(entries_.size()) * 9);
+    QByteArray idx(words_.size() + static_cast<qsizetype>(entries_.size()) * 9, Qt::Uninitialized);
+    char* out = idx.data();
     for (const Entry& entry : entries_) {
-        idx.append(wordOf(entry));
-        char numbers[9] = {};
-        qToBigEndian(static_cast<std::uint32_t>(entry.articleAt), numbers + 1);
-        qToBigEndian(static_cast<std::uint32_t>(entry.articleSize), numbers + 5);
-        idx.append(numbers, 9);
+        std::memcpy(out, words_.constData() + entry.wordAt, static_cast<std::size_t>(entry.wordSize));
+        out += entry.wordSize;
+        *out++ = '\0';
+        qToBigEndian(static_cast<std::uint32_t>(entry.articleAt), out);
+        qToBigEndian(static_cast<std::uint32_t>(entry.articleSize), out + 4);
+        out += 8;
     }
     QString name = bookName;
     name.replace(u'\r', u' ').replace(u'\n', u' ');
