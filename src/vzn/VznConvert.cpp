@@ -251,31 +251,38 @@ std::optional<QByteArray> encoded(QByteArray utf8, FileEncoding encoding, QStrin
     return bytes;
 }
 
+struct WriteFailure {
+    QString problem;
+    bool unwritable; // the file system's fault, not the entries'
+};
+
 // Writes the new file beside its final place, has the program's own loader read it, and puts
 // it in place only when the loader takes exactly `words` words: one write, and an existing
-// file is replaced whole or not at all. Returns the problem, or nothing.
-std::optional<QString> writeLoaded(const QString& outputFile, const QByteArray& bytes, std::size_t words) {
+// file is replaced whole or not at all.
+std::optional<WriteFailure> writeLoaded(const QString& outputFile, const QByteArray& bytes,
+                                        std::size_t words) {
     QTemporaryFile file(QFileInfo(outputFile).absoluteDir().filePath(QStringLiteral(".vzn-import-XXXXXX")));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return outputFile + QStringLiteral(": ") + file.errorString();
+        return WriteFailure{outputFile + QStringLiteral(": ") + file.errorString(), true};
     file.close();
     Dictionary dictionary;
     try {
         dictionary.Load(file.fileName());
     } catch (const DictionaryError& error) {
-        return QStringLiteral("the new file would not load (") + error.message() + u')';
+        return WriteFailure{QStringLiteral("the new file would not load (") + error.message() + u')', false};
     } catch (const FileReadError& error) {
-        return error.message();
+        return WriteFailure{error.message(), true};
     }
     if (dictionary.words.size() != words)
-        return QStringLiteral("the new file would load other entries");
+        return WriteFailure{QStringLiteral("the new file would load other entries"), false};
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
                             std::filesystem::path(outputFile.toStdU16String()), error);
     if (error)
-        return outputFile + QStringLiteral(": ") + QString::fromStdString(error.message());
+        return WriteFailure{outputFile + QStringLiteral(": ") + QString::fromStdString(error.message()),
+                            true};
     file.setAutoRemove(false);
     return std::nullopt;
 }
@@ -300,12 +307,12 @@ class ConvertRun {
             return VznDictionaryFailed;
         }
         // The program itself says whether it takes the file; it finds repeated words the fastest.
-        const std::optional<QString> failure = writeLoaded(outputFile, *bytes, source.entries.size());
+        const std::optional<WriteFailure> failure = writeLoaded(outputFile, *bytes, source.entries.size());
         if (failure) {
-            if (refuse(refusedWords(source, true)))
+            if (!failure->unwritable && refuse(refusedWords(source, true)))
                 return VznDictionaryFailed;
-            writeError(QStringLiteral("vzn: ") + *failure + QStringLiteral("; nothing written\n"));
-            return VznDictionaryFailed;
+            writeError(QStringLiteral("vzn: ") + failure->problem + QStringLiteral("; nothing written\n"));
+            return failure->unwritable ? VznFileUnreadable : VznDictionaryFailed;
         }
         if (lostBlankLines)
             writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "

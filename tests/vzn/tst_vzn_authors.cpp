@@ -51,6 +51,7 @@ class TestVznAuthors : public QObject {
     void check();
     void importTable_data();
     void importTable();
+    void importToAFolderThatIsNot();
     void sdcvReadsTheExport_data();
     void sdcvReadsTheExport();
     void roundTrip_data();
@@ -238,6 +239,21 @@ void TestVznAuthors::importTable() {
     const RunResult check = run({"check", "--quiet", "t.vzn"});
     QCOMPARE(check.exitCode, 0);
     QCOMPARE(run({"list", "t.vzn"}).out, listing);
+}
+
+// A file that cannot be written is the file system's fault (status 3), and an existing
+// dictionary stays as it was when the new one is refused.
+void TestVznAuthors::importToAFolderThatIsNot() {
+    write(QStringLiteral("ok.tsv"), "a\tx\n");
+    const RunResult missing = run({"import", "--tsv", "ok.tsv", "-o", "no-such-folder/ok.vzn"});
+    QCOMPARE(missing.exitCode, 3);
+    QVERIFY(missing.err.startsWith("vzn: no-such-folder/ok.vzn: "));
+    write(QStringLiteral("kept.vzn"), header + ";b;y\r\n");
+    write(QStringLiteral("bad.tsv"), "a\tx\nA\ty\n");
+    QCOMPARE(run({"import", "--tsv", "bad.tsv", "-o", "kept.vzn"}).exitCode, 1);
+    QCOMPARE(read(QStringLiteral("kept.vzn")), header + ";b;y\r\n");
+    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral(".vzn-import-*")}, QDir::Hidden | QDir::Files),
+             QStringList());
 }
 
 void TestVznAuthors::sdcvReadsTheExport_data() {
