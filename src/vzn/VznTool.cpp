@@ -45,10 +45,11 @@ Commands:
           COLUMN (1-based, in characters) say where the offending word or
           line begins; a missing file is reported by the message and the
           file name in parentheses, and one that cannot be read by its read
-          error. Warnings (a UTF-8
-          file without a byte-order mark, a word with a control character
-          or with Latin and Cyrillic letters mixed, words that differ only
-          by е/ё) go to standard error as "FILE:LINE:COLUMN: warning: ...".
+          error. Warnings go to standard error as
+          "FILE:LINE:COLUMN: warning: ...": a UTF-8 file without its
+          byte-order mark, a word with a control character or with Latin
+          and Cyrillic letters mixed, a word with ё whose spelling with е
+          is a word too.
   lookup  Lower-case WORD as the program does, then print the meaning the
           dictionary gives for it as "word - meaning", one item per line.
   list    Print every entry of the dictionary as "word - meaning", one per
