@@ -21,10 +21,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -256,14 +254,12 @@ struct WriteFailure {
     bool unwritable; // the file system's fault, not the entries'
 };
 
-// Writes the new file beside its final place, has the program's own loader read it, and puts
-// it in place only when the loader takes exactly `words` words: one write, and an existing
-// file is replaced whole or not at all.
-std::optional<WriteFailure> writeLoaded(const QString& outputFile, const QByteArray& bytes,
-                                        std::size_t words) {
-    QTemporaryFile file(QFileInfo(outputFile).absoluteDir().filePath(QStringLiteral(".vzn-import-XXXXXX")));
+// Has the program's own loader read the new file, from a temporary copy: the file is written
+// only when the loader takes exactly `words` words.
+std::optional<WriteFailure> checkLoads(const QByteArray& bytes, std::size_t words) {
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vzn-import-XXXXXX.vzn")));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return WriteFailure{outputFile + QStringLiteral(": ") + file.errorString(), true};
+        return WriteFailure{file.fileName() + QStringLiteral(": ") + file.errorString(), true};
     file.close();
     Dictionary dictionary;
     try {
@@ -275,15 +271,6 @@ std::optional<WriteFailure> writeLoaded(const QString& outputFile, const QByteAr
     }
     if (dictionary.words.size() != words)
         return WriteFailure{QStringLiteral("the new file would load other entries"), false};
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
-                            std::filesystem::path(outputFile.toStdU16String()), error);
-    if (error)
-        return WriteFailure{outputFile + QStringLiteral(": ") + QString::fromStdString(error.message()),
-                            true};
-    file.setAutoRemove(false);
     return std::nullopt;
 }
 
@@ -307,7 +294,7 @@ class ConvertRun {
             return VznDictionaryFailed;
         }
         // The program itself says whether it takes the file; it finds repeated words the fastest.
-        const std::optional<WriteFailure> failure = writeLoaded(outputFile, *bytes, source.entries.size());
+        const std::optional<WriteFailure> failure = checkLoads(*bytes, source.entries.size());
         if (failure) {
             if (!failure->unwritable && refuse(refusedWords(source, true)))
                 return VznDictionaryFailed;
@@ -317,6 +304,8 @@ class ConvertRun {
         if (lostBlankLines)
             writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "
                                       "file cannot hold them\n"));
+        if (!saveFile(outputFile, *bytes))
+            return VznFileUnreadable;
         const std::size_t words = source.entries.size();
         out_.write(outputFile.toUtf8() + ": " + QByteArray::number(static_cast<qulonglong>(words)) +
                    (words == 1 ? " word\n" : " words\n"));

@@ -102,13 +102,18 @@ void TestProblemScan::places() {
 // The loader's corpus holds every kind of file the fuzzer found: for each, the scan's first
 // problem is the message of the plain reference, and a file the reference loads has none.
 void TestProblemScan::firstProblemIsTheLoaders() {
-    const QDir corpus(QStringLiteral(VYAZ_LOADER_CORPUS));
+    // With its drive where paths have one.
+    const QDir corpus(QDir(QStringLiteral(VYAZ_LOADER_CORPUS)).canonicalPath());
     const QStringList names = corpus.entryList(QDir::Files);
     QVERIFY(names.size() > 10);
     const QByteArray separator("\xFF\x00\xFF\x00", 4);
     for (const QString& name : names) {
+#ifdef Q_OS_WIN
+        if (name.startsWith(QStringLiteral("nul."))) // a device's name on Windows, no file's
+            continue;
+#endif
         QFile file(corpus.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName() + u' ' + file.errorString()));
         const QByteArray input = file.readAll();
         QList<QByteArray> files;
         qsizetype from = 0;
