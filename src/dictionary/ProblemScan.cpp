@@ -190,6 +190,11 @@ template <typename Unit> class Scan {
         }
         delimiter_ = text_[lineStarts[2]];
         delimiterIsCaret_ = delimiter_ == '^';
+        stops_['\r'] = stops_['\n'] = true;
+        if (static_cast<std::size_t>(delimiter_) < stops_.size())
+            stops_[static_cast<std::size_t>(delimiter_)] = true;
+        if (delimiterIsCaret_)
+            stops_['^'] = true;
         // A line end at the very end of the text starts no further line: it is no caret.
         end_ = size_;
         if (end_ > lineStarts[3] && (text_[end_ - 1] == '\n' || text_[end_ - 1] == '\r')) {
@@ -216,6 +221,10 @@ template <typename Unit> class Scan {
     };
 
     bool lineEndAt(qsizetype i) const { return text_[i] == '\r' || text_[i] == '\n'; }
+    bool stopsAt(Unit unit) const {
+        return static_cast<std::size_t>(unit) < stops_.size() ? stops_[static_cast<std::size_t>(unit)]
+                                                              : unit == delimiter_;
+    }
     bool separatorAt(qsizetype i) const {
         return delimiterIsCaret_ ? (text_[i] == '^' || lineEndAt(i)) : text_[i] == delimiter_;
     }
@@ -267,11 +276,14 @@ template <typename Unit> class Scan {
                     passUnit();
                 }
             } else {
-                while (pos_ < end_ && !separatorAt(pos_)) {
-                    if (lineEndAt(pos_))
-                        passLineEnd();
-                    else
+                // Most of a file is meanings: its units are passed by a table lookup each until
+                // one that may end the item or a line.
+                for (;;) {
+                    while (pos_ < end_ && !stopsAt(text_[pos_]))
                         ++pos_;
+                    if (pos_ >= end_ || separatorAt(pos_))
+                        break;
+                    passLineEnd();
                 }
             }
             item.length = pos_ - item.start;
@@ -547,6 +559,7 @@ template <typename Unit> class Scan {
 
     Unit delimiter_ = 0;
     bool delimiterIsCaret_ = false;
+    std::array<bool, 256> stops_{}; // the units below 256 that may end an unquoted item or a line
     qsizetype end_ = 0;
     qsizetype pos_ = 0;
     qsizetype line_ = 1;
