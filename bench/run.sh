@@ -2,7 +2,8 @@
 # The engine's benchmark. Builds, makes a dictionary of 1,000,000 entries (about 45 MB,
 # windows-1251, CR LF) and a pasted text of 20,000 letters from seed 1 in bench/out/, then
 # prints, as the median of several runs with the file in the page cache:
-#   - LC_ALL=C sort on the file, `vzn check` and `vzn lookup --pieces` of the text (wall time
+#   - LC_ALL=C sort on the file, `vzn check --quiet` (the load alone, without the warnings' scan)
+#     and `vzn lookup --pieces` of the text (wall time
 #     and the process's peak memory), run in turn round after round, and how they compare;
 #   - the engine's own benchmark: load, analysis of long pasted texts and of a typed word, and
 #     listing (the first listing of a dictionary also sorts its keys);
@@ -64,7 +65,7 @@ median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 ratios=""
 for ((i = 0; i < runs; i++)); do
   once sort env LC_ALL=C sort "$dictionary"; sorted=$last
-  once check "$bin/vzn" check "$dictionary"
+  once check "$bin/vzn" check --quiet "$dictionary"
   ratios+="$(awk -v c="$last" -v s="$sorted" 'BEGIN { printf "%.4f", c / s }') "
   once lookup "$bin/vzn" lookup --pieces "$dictionary" "$word"
 done

@@ -8,7 +8,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-dejavu-core fonts-liberation2
-  time
+  time sdcv
   xvfb openbox xcompmgr x11-utils x11-xserver-utils xdotool wmctrl xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib
   qt6-translations-l10n

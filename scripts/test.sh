@@ -2,10 +2,10 @@
 # Installs what is missing, checks the source format, builds, and runs every test:
 #   1. the normal build: every test, the desktop ones each on a private X server with openbox;
 #   2. every test again under AddressSanitizer + UBSan;
-#   3. the engine's threads under ThreadSanitizer: its thread tests, vzn, and the loader's corpus
+#   3. the engine's threads under ThreadSanitizer: its thread and search tests, vzn, and the loader's corpus
 #      replayed with every two-thread path taken on small files;
-#   4. the general code without SIMD paths: the differential test and both corpora replayed;
-#   5. the fuzz targets (dictionary loader, settings file) over their committed corpora;
+#   4. the general code without SIMD paths: the differential and search tests, every corpus replayed;
+#   5. the fuzz targets (dictionary loader, settings file, StarDict reader) over their committed corpora;
 #   6. the Debian package: built, checked by lintian, installed tree and program tested;
 #   7. Windows: cross-build, every test under Wine, the zip and the installer tested under Wine.
 # Any failure stops the command with a non-zero status; each stage stops the servers it started.
@@ -50,16 +50,17 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 stage "the engine's threads under ThreadSanitizer"
 # Only what runs here is built. The suppressions cover Qt's libraries alone.
 cmake --preset tsan >/dev/null
-cmake --build build-tsan -j "$jobs" --target tst_threads tst_vzn vzn replay_dictionary_loader
+cmake --build build-tsan -j "$jobs" --target tst_threads tst_wordsearch tst_vzn vzn replay_dictionary_loader
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/cmake/tsan-qt.supp" \
   ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" \
-    -R '^(tst_threads|tst_vzn|replay_dictionary_loader)$'
+    -R '^(tst_threads|tst_wordsearch|tst_vzn|replay_dictionary_loader)$'
 
 stage "the general code without SIMD"
 cmake --preset plain >/dev/null
-cmake --build build-plain -j "$jobs" --target tst_dictionary_differential replay_dictionary_loader replay_settings_file
+cmake --build build-plain -j "$jobs" --target tst_dictionary_differential tst_wordsearch \
+  replay_dictionary_loader replay_settings_file replay_stardict_reader
 ctest --test-dir build-plain --output-on-failure --no-tests=error -j "$jobs" \
-  -R '^(tst_dictionary_differential|replay_dictionary_loader|replay_settings_file)$'
+  -R '^(tst_dictionary_differential|tst_wordsearch|replay_dictionary_loader|replay_settings_file|replay_stardict_reader)$'
 
 stage "fuzz targets over their corpora"
 cmake --preset fuzz >/dev/null

@@ -5,10 +5,13 @@
 #include "JsonText.h"
 #include "LineList.h"
 #include "LowerCase.h"
+#include "ProblemScan.h"
 #include "ProjectInfo.h"
+#include "VznConvert.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QString>
@@ -17,14 +20,18 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
 // The synopsis alone goes with a usage error; --help shows all of it.
-const char synopsisText[] = R"(Usage: vzn check [--json] FILE...
+const char synopsisText[] = R"(Usage: vzn check [--all] [--quiet] [--json] FILE...
        vzn lookup [--pieces] [--json] FILE WORD
        vzn list [--json] FILE
        vzn search [--words|--meanings] [--json] FILE TEXT
+       vzn import --tsv FILE.tsv [-o OUT.vzn] [--delimiter C] [--encoding ENC]
+       vzn import --stardict FILE.ifo [-o OUT.vzn] [--delimiter C] [--encoding ENC]
+       vzn export --stardict FILE.vzn OUTDIR [--name NAME]
        vzn --help
        vzn --version
 )";
@@ -35,9 +42,16 @@ the desktop program does. Arguments, file contents shown and output are UTF-8.
 
 Commands:
   check   Load each FILE on its own. Prints "FILE: version V, N words" on
-          standard output for a good file; for a bad one prints the error
-          message and the file name in parentheses on standard error, and
-          for one that cannot be read, the read error.
+          standard output for a good file; for a bad one prints
+          "FILE:LINE:COLUMN: MESSAGE" on standard error, where LINE and
+          COLUMN (1-based, in characters) say where the offending word or
+          line begins; a missing file is reported by the message and the
+          file name in parentheses, and one that cannot be read by its read
+          error. Warnings go to standard error as
+          "FILE:LINE:COLUMN: warning: ...": a UTF-8 file without its
+          byte-order mark, a word with a control character or with Latin
+          and Cyrillic letters mixed, a word with ё whose spelling with е
+          is a word too.
   lookup  Lower-case WORD as the program does, then print the meaning the
           dictionary gives for it as "word - meaning", one item per line.
   list    Print every entry of the dictionary as "word - meaning", one per
@@ -46,14 +60,33 @@ Commands:
           "word - meaning" in the dictionary's order. Letter case is folded
           as the program lower-cases words, and e and yo (е and ё) are taken
           alike. Exit status 0 when something was found, 1 when nothing was.
+  import  Make a dictionary file from a table of "word<TAB>meaning" lines
+          (UTF-8; "\n" in a meaning is a line break, "\t" a tab, "\\" a
+          backslash) or from a StarDict dictionary of plain-text articles.
+          Words the program would refuse are listed with their places and
+          nothing is written. OUT.vzn defaults to FILE with the ending .vzn.
+  export  Write the dictionary as a StarDict dictionary (.ifo, .idx, .dict)
+          into OUTDIR, named NAME (by default FILE's name without .vzn).
 
 Options:
   --pieces    lookup: also print the meanings of every shorter piece of WORD.
   --words     search: look in the words only.
   --meanings  search: look in the meanings only.
+  --all       check: go on past the first problem, report every one in file
+              order (a repeated word with where it was first written) and
+              end with their count.
+  --quiet     check: no warnings.
+  --delimiter import: the delimiter character of the new file; by default
+              one that occurs in no word or meaning.
+  --encoding  import: utf-8 (with a byte-order mark), utf-16 or
+              windows-1251; by default windows-1251, the program's own, when
+              it holds every character, else utf-8.
+  -o          import: the file to write.
   --json      check: one JSON object per file and line,
                 {"file": F, "ok": true, "version": V, "words": N} or
                 {"file": F, "ok": false, "error": MESSAGE};
+              with "line" and "column" for a bad file, and with --all
+              "problems": [{"line", "column", "error"}, ...];
               lookup: one JSON array of the items;
               list: one JSON array holding the whole listing as one item;
               search: one JSON array of the entries found.
@@ -168,6 +201,10 @@ class VznRun {
             return runCommand(arguments, false, &VznRun::list);
         if (command == u"search")
             return runCommand(arguments, false, &VznRun::search, true);
+        if (command == u"import" || command == u"export")
+            return runConvertCommand(
+                arguments, out_, err_, [this](const QString& p) { return wrongUsage(p); },
+                [this] { writeUsage(); });
         return wrongUsage(QStringLiteral("unknown command '%1'").arg(command));
     }
 
@@ -176,6 +213,8 @@ class VznRun {
         bool json = false;
         bool pieces = false;
         WordIndex::SearchScope scope = WordIndex::InBoth;
+        bool all = false;
+        bool quiet = false;
     };
     using Command = int (VznRun::*)(const QStringList& positional, const Options& options);
 
@@ -195,6 +234,12 @@ class VznRun {
             parser.addOption(words);
             parser.addOption(meanings);
         }
+        const QCommandLineOption all(QStringLiteral("all"));
+        const QCommandLineOption quiet(QStringLiteral("quiet"));
+        if (command == &VznRun::check) {
+            parser.addOption(all);
+            parser.addOption(quiet);
+        }
         // The parser skips its first argument as the program's name; here that is the command.
         if (!parser.parse(arguments))
             return wrongUsage(parser.errorText());
@@ -213,6 +258,8 @@ class VznRun {
             else if (parser.isSet(meanings))
                 options.scope = WordIndex::InMeanings;
         }
+        options.all = command == &VznRun::check && parser.isSet(all);
+        options.quiet = command == &VznRun::check && parser.isSet(quiet);
         return (this->*command)(parser.positionalArguments(), options);
     }
 
@@ -225,12 +272,20 @@ class VznRun {
             const std::optional<LoadFailure> failure = loadDictionary(dictionary, file);
             if (failure)
                 status = std::max(status, failure->status);
+            const ProblemScanResult scan = locateProblems(file, dictionary, failure, options);
+            const bool located = failure && !scan.problems.empty();
+            writeReports(file, scan, options);
             if (options.json) {
                 QByteArray line = "{\"file\": ";
                 appendJsonString(line, file);
                 if (failure) {
                     line.append(", \"ok\": false, \"error\": ");
                     appendJsonString(line, failure->message);
+                    if (located) {
+                        appendPosition(line, scan.problems.front().line, scan.problems.front().column);
+                        if (options.all)
+                            appendJsonProblems(line, scan.problems);
+                    }
                 } else {
                     line.append(", \"ok\": true, \"version\": ");
                     line.append(QByteArray::number(dictionary.version));
@@ -239,15 +294,100 @@ class VznRun {
                 }
                 line.append("}\n");
                 out_.write(line);
-            } else if (failure) {
+            } else if (failure && !located) {
                 reportFailure(*failure, file);
-            } else {
+            } else if (!failure) {
+                const auto words = static_cast<qulonglong>(dictionary.words.size());
                 // Concatenated, not arg()-chained: a "%2" in a file name must stay as it is.
                 out_.write(file.toUtf8() + ": version " + QByteArray::number(dictionary.version) + ", " +
-                           QByteArray::number(static_cast<qulonglong>(dictionary.words.size())) + " words\n");
+                           QByteArray::number(words) + (words == 1 ? " word\n" : " words\n"));
             }
         }
         return status;
+    }
+
+    // Where the loader's problem stands and, with --all, the later ones; the warnings unless
+    // --quiet. Nothing for a file that is missing or unreadable. A scan that does not agree with
+    // the loader on the first problem points nowhere rather than to a wrong place.
+    ProblemScanResult locateProblems(const QString& file, const Dictionary& dictionary,
+                                     const std::optional<LoadFailure>& failure, const Options& options) {
+        ProblemScanResult scan;
+        if (failure ? failure->status != VznDictionaryFailed : options.quiet)
+            return scan;
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly))
+            return scan;
+        ProblemScanOptions scanOptions{options.all, !options.quiet, {}};
+        if (!failure)
+            scanOptions.knownKey = [&](QStringView key) { return dictionary.words.value(key).has_value(); };
+        scan = scanDictionaryProblems(input.readAll(), scanOptions);
+        if (!failure || scan.problems.empty() || scan.problems.front().message != failure->message)
+            scan.problems.clear();
+        else if (!options.all)
+            scan.problems.resize(1);
+        return scan;
+    }
+
+    // The problems and warnings of one file on standard error, in file order; with --all, their
+    // count after them. JSON output carries the problems itself.
+    void writeReports(const QString& file, const ProblemScanResult& scan, const Options& options) {
+        struct Report {
+            qsizetype line;
+            qsizetype column;
+            QString text;
+        };
+        std::vector<Report> reports;
+        const QString prefix = file + u':';
+        const auto at = [&](qsizetype line, qsizetype column) {
+            return prefix + QString::number(line) + u':' + QString::number(column) + QStringLiteral(": ");
+        };
+        if (!options.json) {
+            for (const DictionaryProblem& problem : scan.problems) {
+                QString text = at(problem.line, problem.column) + problem.message + u'\n';
+                if (options.all && problem.kind == DictionaryProblem::Kind::RepeatedWord)
+                    text += at(problem.firstLine, problem.firstColumn) +
+                            QStringLiteral("note: the word is first written here\n");
+                reports.push_back(Report{problem.line, problem.column, text});
+            }
+        }
+        for (const DictionaryWarning& warning : scan.warnings)
+            reports.push_back(Report{warning.line, warning.column,
+                                     at(warning.line, warning.column) + QStringLiteral("warning: ") +
+                                         warning.text + u'\n'});
+        std::stable_sort(reports.begin(), reports.end(), [](const Report& a, const Report& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        });
+        QString text;
+        for (const Report& report : reports)
+            text += report.text;
+        if (options.all && !options.json && !scan.problems.empty()) {
+            const std::size_t count = scan.problems.size();
+            text += file + QStringLiteral(": ") + QString::number(count) +
+                    (count == 1 ? QStringLiteral(" problem\n") : QStringLiteral(" problems\n"));
+        }
+        if (!text.isEmpty())
+            writeError(text);
+    }
+
+    static void appendPosition(QByteArray& line, qsizetype lineNumber, qsizetype column) {
+        line.append(", \"line\": " + QByteArray::number(lineNumber) +
+                    ", \"column\": " + QByteArray::number(column));
+    }
+
+    static void appendJsonProblems(QByteArray& line, const std::vector<DictionaryProblem>& problems) {
+        line.append(", \"problems\": [");
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            const DictionaryProblem& problem = problems[i];
+            line.append(i == 0 ? "{" : ", {");
+            line.append("\"error\": ");
+            appendJsonString(line, problem.message);
+            appendPosition(line, problem.line, problem.column);
+            if (problem.kind == DictionaryProblem::Kind::RepeatedWord)
+                line.append(", \"first_line\": " + QByteArray::number(problem.firstLine) +
+                            ", \"first_column\": " + QByteArray::number(problem.firstColumn));
+            line.append("}");
+        }
+        line.append("]");
     }
 
     int lookup(const QStringList& positional, const Options& options) {

@@ -182,7 +182,7 @@ void TestVzn::check_data() {
     QTest::newRow("no entries") << QStringList{"check", "empty.vzn"} << 0
                                 << QByteArray("empty.vzn: version 1, 0 words\n") << QByteArray();
     QTest::newRow("percent sign in file name")
-        << QStringList{"check", "per%2cent.vzn"} << 0 << QByteArray("per%2cent.vzn: version 7, 1 words\n")
+        << QStringList{"check", "per%2cent.vzn"} << 0 << QByteArray("per%2cent.vzn: version 7, 1 word\n")
         << QByteArray();
 
     QTest::newRow("missing file plain")
@@ -191,30 +191,34 @@ void TestVzn::check_data() {
         << QStringList{"check", "missing.vzn", "--json"} << 1
         << utf8(R"({"file": "missing.vzn", "ok": false, "error": ")" + missingFile + "\"}\n") << QByteArray();
     QTest::newRow("bad magic keeps trailing space")
-        << QStringList{"check", "badmagic.vzn"} << 1 << QByteArray() << utf8(badMagic + " (badmagic.vzn)\n");
-    QTest::newRow("bad version keeps line feed") << QStringList{"check", "badversion.vzn"} << 1
-                                                 << QByteArray() << utf8(badVersion + " (badversion.vzn)\n");
+        << QStringList{"check", "badmagic.vzn"} << 1 << QByteArray()
+        << utf8("badmagic.vzn:1:1: " + badMagic + "\n");
+    QTest::newRow("bad version keeps line feed")
+        << QStringList{"check", "badversion.vzn"} << 1 << QByteArray()
+        << utf8("badversion.vzn:2:1: " + badVersion + "\n");
     QTest::newRow("bad version json escapes line feed")
         << QStringList{"check", "--json", "badversion.vzn"} << 1
         << utf8(QStringLiteral(R"({"file": "badversion.vzn", "ok": false, "error": ")") +
-                QString(badVersion).replace("\n", "\\n") + "\"}\n")
+                QString(badVersion).replace("\n", "\\n") + "\", \"line\": 2, \"column\": 1}\n")
         << QByteArray();
     QTest::newRow("duplicate shows word as written")
         << QStringList{"check", "duplicate.vzn"} << 1 << QByteArray()
-        << utf8(duplicateKot + " (duplicate.vzn)\n");
+        << utf8("duplicate.vzn:4:8: " + duplicateKot + "\n");
     QTest::newRow("word with a percent sign in a message")
         << QStringList{"check", "percent-word.vzn"} << 1 << QByteArray()
-        << utf8("В словаре присудствует дубликат слова(a%1) - удалите его.\n"
-                "Ожидаемое слово по счету - 2 (percent-word.vzn)\n");
+        << utf8("percent-word.vzn:4:8: В словаре присудствует дубликат слова(a%1) - удалите его.\n"
+                "Ожидаемое слово по счету - 2\n");
     QTest::newRow("percent signs in a missing file's name")
         << QStringList{"check", "gone %1 %2.vzn"} << 1 << QByteArray()
         << utf8(missingFile + " (gone %1 %2.vzn)\n");
     QTest::newRow("percent signs in a bad file's name")
         << QStringList{"check", "bad%1magic%2.vzn"} << 1 << QByteArray()
-        << utf8(badMagic + " (bad%1magic%2.vzn)\n");
+        << utf8("bad%1magic%2.vzn:1:1: " + badMagic + "\n");
     QTest::newRow("percent signs in a bad file's name json")
         << QStringList{"check", "--json", "bad%1magic%2.vzn"} << 1
-        << utf8(R"({"file": "bad%1magic%2.vzn", "ok": false, "error": ")" + badMagic + "\"}\n")
+        << utf8(R"({"file": "bad%1magic%2.vzn", "ok": false, "error": ")" + badMagic +
+                R"(", "line": 1, "column": 1})"
+                "\n")
         << QByteArray();
 
     QTest::newRow("several files, one bad")
@@ -224,7 +228,8 @@ void TestVzn::check_data() {
     QTest::newRow("several files json in order")
         << QStringList{"check", "--json", "badmagic.vzn", "pieces.vzn"} << 1
         << utf8(R"({"file": "badmagic.vzn", "ok": false, "error": ")" + badMagic +
-                "\"}\n"
+                R"(", "line": 1, "column": 1})"
+                "\n"
                 R"({"file": "pieces.vzn", "ok": true, "version": 1, "words": 6})"
                 "\n")
         << QByteArray();
@@ -462,7 +467,8 @@ void TestVzn::bundledDictionaries() {
     // With its drive where paths have one: vzn runs in another folder.
     const QDir data(QDir(QStringLiteral(VZN_DATA_DIR)).canonicalPath());
     const QStringList names{"charrus.vzn", "chareng.vzn", "charroot.vzn"};
-    QStringList arguments{"check", "--json"};
+    // Their pairs such as небо and нёбо are meant: the warnings are left out.
+    QStringList arguments{"check", "--json", "--quiet"};
     for (const QString& name : names) {
         if (!data.exists(name))
             QSKIP(qPrintable(name + " is not in data/ yet"));
