@@ -11,6 +11,7 @@
 #include "ResultView.h"
 #include "WindowSet.h"
 #include "WordEdit.h"
+#include "WordMapBinding.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -139,21 +140,28 @@ int main(int argc, char** argv) {
     });
     std::printf("select the whole listing:                    %8.1f ms\n", selectMs);
 
-    Form1->sCheckBox1->setChecked(true);
-    Form1->sEdit1->clear();
-    Form1->sPageControl1->setCurrentIndex(0);
-    double worstKeyMs = 0;
-    double totalMs = 0;
-    for (QChar letter : word) {
-        const double keyMs = untilResponsive([letter] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
-            QCoreApplication::sendEvent(Form1->sEdit1, &press);
-        });
-        worstKeyMs = std::max(worstKeyMs, keyMs);
-        totalMs += keyMs;
-    }
-    std::printf("type \"%s\" with pieces, %lld keys: worst key %.2f ms, mean %.2f ms, %d result lines\n",
-                qPrintable(word), static_cast<long long>(word.size()), worstKeyMs,
-                totalMs / double(word.size()), Form1->Memo1->lineCount());
+    // Typing the word from an empty field, with the map off and then with it on.
+    const auto typeWord = [&word](const char* how) {
+        Form1->sCheckBox1->setChecked(true);
+        Form1->sEdit1->clear();
+        Form1->sPageControl1->setCurrentIndex(0);
+        double worstKeyMs = 0;
+        double totalMs = 0;
+        for (QChar letter : word) {
+            const double keyMs = untilResponsive([letter] {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+                QCoreApplication::sendEvent(Form1->sEdit1, &press);
+            });
+            worstKeyMs = std::max(worstKeyMs, keyMs);
+            totalMs += keyMs;
+        }
+        std::printf(
+            "type \"%s\" with pieces, %lld keys%s: worst key %.2f ms, mean %.2f ms, %d result lines\n",
+            qPrintable(word), static_cast<long long>(word.size()), how, worstKeyMs,
+            totalMs / double(word.size()), Form1->Memo1->lineCount());
+    };
+    typeWord("");
+    Form1->wordMap->setOn(true);
+    typeWord(", word map on");
     return 0;
 }
