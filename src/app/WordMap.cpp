@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
 #include <algorithm>
 
@@ -145,7 +146,18 @@ std::vector<int> WordMap::barsReaching(qsizetype from, qsizetype to) const {
     return bars;
 }
 
+const QStaticText& WordMap::letterText(QChar letter) const {
+    auto found = letters_.find(letter);
+    if (found == letters_.end()) {
+        found = letters_.insert(letter, QStaticText(QString(letter)));
+        found->setTextFormat(Qt::PlainText);
+        found->prepare(QTransform(), font());
+    }
+    return *found;
+}
+
 void WordMap::measure() {
+    letters_.clear();
     const QFontMetrics metrics(font());
     int widest = 0;
     for (const QChar letter : QStringLiteral("ШЩЖМWMшщжмwm"))
@@ -205,7 +217,11 @@ void WordMap::paintEvent(QPaintEvent* event) {
             painter.drawLine(cell.left() + 3, cell.bottom() - 3, cell.right() - 3, cell.bottom() - 3);
         }
         painter.setPen(isMarked(letter) ? textOn(markColor()) : letterColor());
-        painter.drawText(cell, Qt::AlignCenter, QString(word_[letter]));
+        const QStaticText& glyph = letterText(word_[letter]);
+        const QSizeF size = glyph.size();
+        painter.drawStaticText(QPointF(cell.left() + (cell.width() - size.width()) / 2,
+                                       cell.top() + (cell.height() - size.height()) / 2),
+                               glyph);
         painter.setPen(Qt::NoPen);
     }
 

@@ -5,6 +5,8 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
+#include <QStaticText>
 #include <vector>
 
 // The word as a picture: its letters in cells and, under them, a bar for each line of the
@@ -101,6 +103,8 @@ class WordMap : public QAbstractScrollArea {
     int barBeside(int bar, int direction) const;
     int barInRow(int bar, int rowStep) const;
     void announceCurrent();
+    // A letter laid out once: a word repeats its letters and is drawn at every keystroke.
+    const QStaticText& letterText(QChar letter) const;
 
     QString word_;
     std::vector<AnalysisLine> lines_;
@@ -113,6 +117,7 @@ class WordMap : public QAbstractScrollArea {
     int cellWidth_ = 16;
     int cellHeight_ = 18;
     int barHeight_ = 8;
+    mutable QHash<QChar, QStaticText> letters_;
 
     QColor cellColour_;
     QColor cellBorderColour_;
