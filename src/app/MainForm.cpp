@@ -64,7 +64,7 @@ TForm1::TForm1(QWidget* parent)
     describeControls();
     createComponents();
     bindEvents();
-    wordMap = new WordMapBinding(options, ggg1, sGroupBox1, Memo1, sCheckBox1);
+    wordMap = new WordMapBinding(options, ggg1, sGroupBox1, Memo1, [this] { sEdit1Change(wordMap); });
     // The designed client area below the menu bar, at the design place; the minimum holds for
     // the window with its frame, so it grows the window only as far as it must.
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
@@ -358,15 +358,15 @@ void TForm1::AllOnTopClick(QObject*) {
 
 void TForm1::N01Click(QObject*) {
     dictionaries[0].ListAll(Memo1->Lines());
-    wordMap->clear();
+    wordMap->listingShown();
 }
 void TForm1::N02Click(QObject*) {
     dictionaries[1].ListAll(Memo1->Lines());
-    wordMap->clear();
+    wordMap->listingShown();
 }
 void TForm1::N03Click(QObject*) {
     dictionaries[2].ListAll(Memo1->Lines());
-    wordMap->clear();
+    wordMap->listingShown();
 }
 
 void TForm1::N4Click(QObject*) {

@@ -19,9 +19,9 @@ const QString menuCaption = QStringLiteral("&Карта слова");
 } // namespace
 
 WordMapBinding::WordMapBinding(Options& options, QMenu* menu, QWidget* resultBox, ResultView* resultArea,
-                               QWidget* tabAfter)
+                               std::function<void()> reanalyse)
     : QObject(resultBox), options_(options), resultBox_(resultBox), resultArea_(resultArea),
-      tabAfter_(tabAfter) {
+      reanalyse_(std::move(reanalyse)) {
     options_.declare(optionName, false);
     action_ = menu->addAction(menuCaption);
     action_->setObjectName(QStringLiteral("WordMapItem"));
@@ -38,7 +38,10 @@ void WordMapBinding::createMap() {
     map_->setObjectName(QStringLiteral("WordMap1"));
     map_->setAccessibleName(mapName);
     map_->hide();
-    QWidget::setTabOrder(tabAfter_, map_);
+    // In the Tab order just before the result area, as it lies just above it.
+    if (QWidget* before = resultArea_->previousInFocusChain())
+        QWidget::setTabOrder(before, map_);
+    QWidget::setTabOrder(map_, resultArea_);
     connect(map_, &WordMap::barActivated, this, &WordMapBinding::selectLineOf);
     resultArea_->viewport()->installEventFilter(this);
     resultArea_->installEventFilter(this);
@@ -68,10 +71,14 @@ void WordMapBinding::setOn(bool on) {
     map_->setVisible(on);
     if (action_->isChecked() != on)
         action_->setChecked(on);
+    // Once the window shows, the map turned on draws the word the result area shows.
+    if (on && !listing_ && resultArea_->isVisible() && reanalyse_)
+        reanalyse_();
 }
 
 bool WordMapBinding::showAnalysis(const Dictionary& dictionary, const QString& word, LineList& out,
                                   bool pieces) {
+    listing_ = false;
     if (!on_)
         return false;
     std::vector<AnalysisLine> lines = dictionary.AnalysisLines(word, pieces);
@@ -93,6 +100,11 @@ void WordMapBinding::clear() {
         return;
     lineStarts_.clear();
     map_->clear();
+}
+
+void WordMapBinding::listingShown() {
+    listing_ = true;
+    clear();
 }
 
 void WordMapBinding::selectLineOf(int bar) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <vector>
 
 class Dictionary;
@@ -19,8 +20,9 @@ class WordMap;
 class WordMapBinding : public QObject {
     Q_OBJECT
   public:
+    // `reanalyse` runs the window's analysis again: the map, turned on, shows the word at once.
     WordMapBinding(Options& options, QMenu* menu, QWidget* resultBox, ResultView* resultArea,
-                   QWidget* tabAfter);
+                   std::function<void()> reanalyse);
 
     bool isOn() const { return on_; }
     void setOn(bool on);
@@ -31,8 +33,11 @@ class WordMapBinding : public QObject {
     // With the map on, runs the analysis into `out` as Translate does and draws it; with the
     // map off, returns false and does nothing, and the caller analyses as ever.
     bool showAnalysis(const Dictionary& dictionary, const QString& word, LineList& out, bool pieces);
-    // No word, or a listing in the result area: the map shows nothing.
+    // No word in the field: the map shows nothing.
     void clear();
+    // A listing in the result area: the map shows nothing, and shows no word when it is turned
+    // on until the next analysis.
+    void listingShown();
 
     // Scrolls the result area to a bar's line and selects it.
     void selectLineOf(int bar);
@@ -49,7 +54,8 @@ class WordMapBinding : public QObject {
     QAction* action_;
     QWidget* resultBox_;
     ResultView* resultArea_;
-    QWidget* tabAfter_;
+    std::function<void()> reanalyse_;
+    bool listing_ = false;
     WordMap* map_ = nullptr; // a child of the window, as the result box is
     bool on_ = false;
     int takenHeight_ = 0; // what the result box gave up for the map

@@ -35,6 +35,13 @@ class WordMapTest : public QObject {
         typeText(Form1->sEdit1, text);
     }
 
+    // The word analysed with its pieces, as a newly typed one is.
+    static void showWord(const QString& word) {
+        Form1->sCheckBox1->setChecked(true);
+        Form1->sEdit1->clear();
+        Form1->sEdit1->setText(word);
+    }
+
   private slots:
     void layout_data() {
         QTest::addColumn<int>("wordLength");
@@ -146,11 +153,22 @@ class WordMapTest : public QObject {
         Form1->sCheckBox1->setChecked(true);
         QCOMPARE(map()->barCount(), 7);
 
-        Form1->N01Click(Form1->N01); // a listing: no bars
+        Form1->N01Click(Form1->N01); // a listing: no bars, even when turned off and on
         QCOMPARE(map()->barCount(), 0);
         QVERIFY(map()->word().isEmpty());
+        Form1->wordMap->setOn(false);
+        Form1->wordMap->setOn(true);
+        QCOMPARE(map()->barCount(), 0);
+        QVERIFY(Form1->Memo1->text().startsWith(QStringLiteral("вяз - связь, узел\r\nвязнослов - ")));
+        QVERIFY(Form1->Memo1->lineCount() > 8); // still the listing
         Form1->sEdit1Change(Form1->sEdit1);
         QCOMPARE(map()->barCount(), 7);
+        // Turned on, the map draws the word the result area shows at once.
+        Form1->wordMap->setOn(false);
+        Form1->sEdit1->setText(QStringLiteral("вяз"));
+        Form1->wordMap->setOn(true);
+        QCOMPARE(map()->word(), QStringLiteral("вяз"));
+        QCOMPARE(map()->barCount(), 2);
         Form1->sEdit1->clear();
         QCOMPARE(map()->barCount(), 0);
     }
@@ -168,8 +186,7 @@ class WordMapTest : public QObject {
     void clickingABarSelectsItsLine() {
         QFETCH(QString, piece);
         QFETCH(QString, line);
-        Form1->sCheckBox1->setChecked(true);
-        Form1->sEdit1->setText(QStringLiteral("вязнослов"));
+        showWord(QStringLiteral("вязнослов"));
         int bar = 0;
         while (bar < map()->barCount() && !map()->line(bar).text.startsWith(piece + QStringLiteral(" - ")))
             ++bar;
@@ -180,8 +197,7 @@ class WordMapTest : public QObject {
     }
 
     void clickingALineMarksItsBar() {
-        Form1->sCheckBox1->setChecked(true);
-        Form1->sEdit1->setText(QStringLiteral("вязнослов"));
+        showWord(QStringLiteral("вязнослов"));
         ResultView* area = Form1->Memo1;
         // The fourth visible line is the second of яз's two: bar 2.
         const qsizetype at = area->lineStart(3) + 1;
@@ -194,10 +210,16 @@ class WordMapTest : public QObject {
     }
 
     void theKeyboardMovesBetweenBars() {
-        Form1->sCheckBox1->setChecked(true);
-        Form1->sEdit1->setText(QStringLiteral("вязнослов"));
-        map()->setFocus(Qt::TabFocusReason);
+        showWord(QStringLiteral("вязнослов"));
+        // Tab reaches it just before the result area.
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->sPageControl1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(map()->hasFocus());
+        QTest::keyClick(map(), Qt::Key_Tab);
+        QVERIFY(Form1->Memo1->hasFocus());
+        map()->setFocus(Qt::BacktabFocusReason);
         QCOMPARE(map()->currentBar(), 0);
         QTest::keyClick(map(), Qt::Key_Right);
         QTest::keyClick(map(), Qt::Key_Right);
