@@ -162,9 +162,9 @@ void WordMap::measure() {
     int widest = 0;
     for (const QChar letter : QStringLiteral("ШЩЖМWMшщжмwm"))
         widest = std::max(widest, metrics.horizontalAdvance(letter));
-    cellWidth_ = widest + 6;
-    cellHeight_ = metrics.height() + 6;
-    barHeight_ = std::max(6, metrics.height() / 2 + 1);
+    cellWidth_ = widest + 10;
+    cellHeight_ = metrics.height() + 8;
+    barHeight_ = std::max(7, metrics.height() / 2 + 3);
 }
 
 int WordMap::preferredHeight() const {
