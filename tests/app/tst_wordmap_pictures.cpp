@@ -10,10 +10,13 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 // вязнослов with the lines its analysis gives: the word, вяз, яз, о, слов, о, ов; н unexplained.
@@ -36,6 +39,18 @@ std::vector<AnalysisLine> analysis() {
              word.mid(piece.start, piece.length) + QStringLiteral(" - ") + QString::fromUtf8(piece.meaning)});
     return lines;
 }
+// WCAG's contrast ratio of two colours: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 } // namespace
 
 class WordMapPicturesTest : public QObject {
@@ -44,6 +59,46 @@ class WordMapPicturesTest : public QObject {
     void initTestCase() {
         if (QSysInfo::kernelType() != u"linux")
             QSKIP("the reference pictures hold Linux's fonts and font rendering");
+    }
+
+    // Every built-in skin fills the map's slots, a user's skin that knows nothing of the map gets
+    // colours from its palette, and in each the letters read well on their cells.
+    void everySkinIsLegible_data() {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("userSheet");
+        for (const QString& skin : SkinManager::internalSkinNames())
+            QTest::newRow(qPrintable(skin)) << skin << QString();
+        QTest::newRow("a user's light skin") << "Paper"
+                                             << "QWidget { color: #202020; }";
+        QTest::newRow("a user's dark skin") << "Night"
+                                            << "QWidget { background-color: #101418; color: #e0e0e0; }";
+    }
+    void everySkinIsLegible() {
+        QFETCH(QString, skin);
+        QFETCH(QString, userSheet);
+        if (!userSheet.isEmpty()) {
+            QDir().mkpath(SkinManager::userSkinFolder());
+            QFile file(SkinManager::userSkinFolder() + QLatin1Char('/') + skin + QStringLiteral(".qss"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userSheet.toUtf8());
+        } else {
+            for (const char* slot : {"cellColor", "cellBorderColor", "letterColor", "uncoveredColor",
+                                     "barColor", "wordBarColor", "markColor"}) {
+                const QRegularExpression filled(
+                    QStringLiteral("qproperty-%1: #[0-9a-f]{6};").arg(QLatin1String(slot)));
+                QVERIFY2(SkinManager::styleSheetOf(skin).contains(filled), slot);
+            }
+        }
+        SkinManager skins;
+        skins.setSkinName(skin);
+        QCOMPARE(skins.skinName(), skin);
+        WordMap map;
+        map.ensurePolished();
+        QVERIFY2(contrast(map.letterColor(), map.cellColor()) >= 4.5, qPrintable(map.cellColor().name()));
+        QVERIFY2(contrast(map.letterColor(), map.uncoveredColor()) >= 4.5,
+                 qPrintable(map.uncoveredColor().name()));
+        QVERIFY(map.uncoveredColor() != map.cellColor());
+        QVERIFY(map.barColor() != map.wordBarColor() && map.markColor() != map.barColor());
     }
 
     void looksAsBefore_data() {
