@@ -9,6 +9,7 @@
 #include <QStaticText>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 constexpr int margin = 4;
@@ -20,12 +21,31 @@ QColor textOn(const QColor& fill) {
     return fill.lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-// The tooltip of a bar: its line as plain text, each of its own lines kept.
-QString toolTipOf(const QString& text) {
-    QString escaped = text.toHtmlEscaped();
+// Letters of the word shown around a piece in its tooltip, on each side.
+constexpr qsizetype toolTipContext = 12;
+
+QString htmlLines(QStringView text) {
+    QString escaped = text.toString().toHtmlEscaped();
     escaped.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + escaped + QStringLiteral("</p>");
+    return escaped;
+}
+
+// The tooltip of a bar: the word with the piece's letters marked (a long word cut to the letters
+// around it), and under it the meaning, each of its own lines kept.
+QString toolTipOf(const QString& word, const AnalysisLine& line) {
+    const qsizetype from = std::max<qsizetype>(0, line.start - toolTipContext);
+    const qsizetype to = std::min(word.size(), line.start + line.length + toolTipContext);
+    const QStringView text(word);
+    QString tip = QStringLiteral("<p style='white-space:pre-wrap'>");
+    if (from > 0)
+        tip += QStringLiteral("…");
+    tip += htmlLines(text.sliced(from, line.start - from)) + QStringLiteral("<b><u>") +
+           htmlLines(text.sliced(line.start, line.length)) + QStringLiteral("</u></b>") +
+           htmlLines(text.sliced(line.start + line.length, to - line.start - line.length));
+    if (to < word.size())
+        tip += QStringLiteral("…");
+    return tip + QStringLiteral("<br>") + htmlLines(line.meaning()) + QStringLiteral("</p>");
 }
 } // namespace
 
@@ -270,7 +290,7 @@ bool WordMap::viewportEvent(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), toolTipOf(line(bar).text), viewport(), barRect(bar));
+            QToolTip::showText(help->globalPos(), toolTipOf(word_, line(bar)), viewport(), barRect(bar));
         }
         return true;
     }

@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPoint>
+#include <QToolTip>
 #include <memory>
 
 namespace {
@@ -194,6 +196,31 @@ class WordMapTest : public QObject {
         QTest::mouseClick(map()->viewport(), Qt::LeftButton, {}, map()->barRect(bar).center());
         QCOMPARE(map()->currentBar(), bar);
         QCOMPARE(Form1->Memo1->selectedText(), line);
+    }
+
+    void pointingAtABarTellsItsMeaning_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("a piece of two lines")
+            << "вязнослов" << 2 << "в<b><u>яз</u></b>нослов<br>язык<br>речь";
+        QTest::newRow("a long text cut around the piece")
+            << "вязнослов вязнослов вязнослов вязнослов вязнослов" << 16 // the third word's яз
+            << "… вязнослов в<b><u>яз</u></b>нослов вязно…<br>язык<br>речь";
+    }
+    void pointingAtABarTellsItsMeaning() {
+        QFETCH(QString, word);
+        QFETCH(int, bar);
+        QFETCH(QString, tip);
+        showWord(word);
+        const QPoint at = map()->barRect(bar).center();
+        QTest::mouseMove(map()->viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, map()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(map()->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(),
+                 QStringLiteral("<p style='white-space:pre-wrap'>") + tip + QStringLiteral("</p>"));
+        QToolTip::hideText();
     }
 
     void clickingALineMarksItsBar() {
