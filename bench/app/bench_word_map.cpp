@@ -32,9 +32,10 @@ QString letters(qsizetype count) {
     return word;
 }
 
-// A long word whose pieces are a few per letter, as a real dictionary's are.
+// A long word whose pieces are a few per letter, as a real dictionary's are, and the word itself.
 std::vector<AnalysisLine> somePieces(const QString& word) {
     std::vector<AnalysisLine> lines;
+    lines.push_back({0, word.size(), word + QStringLiteral(" - целое")});
     for (qsizetype start = 0; start < word.size(); ++start) {
         for (const qsizetype length : {1, 3, 6}) {
             if ((start + length) % 5 != 0 && start + length <= word.size())

@@ -249,9 +249,12 @@ void WordMap::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = barHeight() / 3.0;
     for (const int bar : barsReaching(firstColumn, lastColumn)) {
-        const QRectF rect = QRectF(barRect(bar)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QRectF rect = QRectF(barRect(bar)).adjusted(0.5, 0.5, -0.5, -0.5);
         if (!rect.intersects(event->rect()))
             continue;
+        // A bar as long as a long word is drawn only a little beyond the part on screen.
+        rect.setLeft(std::max(rect.left(), event->rect().left() - 2.0 * barHeight() - 0.5));
+        rect.setRight(std::min(rect.right(), event->rect().right() + 2.0 * barHeight() + 0.5));
         const QColor fill = bar == marked ? markColor() : bar == wholeWordBar_ ? wordBarColor() : barColor();
         painter.setPen(QPen(fill.darker(130), 1));
         painter.setBrush(fill);
