@@ -20,19 +20,19 @@ WordMapLayout layOutWordMap(std::span<const PiecePlace> pieces, qsizetype wordLe
     // taken. Busy rows wait in order of their ends, so each piece costs a logarithm, not a scan.
     using Busy = std::pair<qsizetype, int>; // end, row
     std::priority_queue<Busy, std::vector<Busy>, std::greater<>> busy;
-    std::priority_queue<int, std::vector<int>, std::greater<>> free;
+    std::priority_queue<int, std::vector<int>, std::greater<>> freeRows;
     // Letters covered: +1 where a piece starts, -1 past its end.
     std::vector<int> coverDelta(layout.covered.size() + 1, 0);
     for (const std::size_t i : byStart) {
         const PiecePlace& piece = pieces[i];
         while (!busy.empty() && busy.top().first <= piece.start) {
-            free.push(busy.top().second);
+            freeRows.push(busy.top().second);
             busy.pop();
         }
         int row = layout.rowCount;
-        if (!free.empty()) {
-            row = free.top();
-            free.pop();
+        if (!freeRows.empty()) {
+            row = freeRows.top();
+            freeRows.pop();
         } else {
             ++layout.rowCount;
         }
