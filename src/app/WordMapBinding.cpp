@@ -43,7 +43,8 @@ void WordMapBinding::createMap() {
         QWidget::setTabOrder(before, map_);
     QWidget::setTabOrder(map_, resultArea_);
     connect(map_, &WordMap::barActivated, this, &WordMapBinding::selectLineOf);
-    resultArea_->viewport()->installEventFilter(this);
+    resultViewport_ = resultArea_->viewport();
+    resultViewport_->installEventFilter(this);
     resultArea_->installEventFilter(this);
 }
 
@@ -126,9 +127,10 @@ void WordMapBinding::markBarAtCaret() {
 }
 
 bool WordMapBinding::eventFilter(QObject* watched, QEvent* event) {
-    const bool clicked = watched == resultArea_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    // Only pointers are compared: the area may be in its destructor when its last events come.
+    const bool clicked = event->type() == QEvent::MouseButtonRelease && watched == resultViewport_ &&
                          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (clicked || (watched == resultArea_ && event->type() == QEvent::KeyRelease))
+    if (clicked || (event->type() == QEvent::KeyRelease && watched == resultArea_))
         markBarAtCaret();
     return QObject::eventFilter(watched, event);
 }

@@ -54,6 +54,7 @@ class WordMapBinding : public QObject {
     QAction* action_;
     QWidget* resultBox_;
     ResultView* resultArea_;
+    QObject* resultViewport_ = nullptr;
     std::function<void()> reanalyse_;
     bool listing_ = false;
     WordMap* map_ = nullptr; // a child of the window, as the result box is
