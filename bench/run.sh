@@ -9,7 +9,8 @@
 #     listing (the first listing of a dictionary also sorts its keys);
 #   - the program itself on a private X server without a window manager: from launch until its
 #     splash is on the screen, with the bundled dictionaries and with the large one as the
-#     Slavic-words dictionary, and the main window listing the large one and typing a word.
+#     Slavic-words dictionary, and the main window listing the large one and typing a word (with
+#     the word map off and on); the word map laid out and painted on its own.
 # The summary is also written to bench/out/results.txt.
 # Options: --entries N (1000000), --runs N (7), --tools-only (skip the engine's benchmark and
 # the program's).
@@ -30,7 +31,7 @@ done
 "$root/scripts/deps.sh"
 command -v /usr/bin/time >/dev/null || { echo "bench/run.sh needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 cmake --preset bench -S "$root" >/dev/null
-cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_dictionary vyaznoslov bench_main_window >/dev/null
+cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_dictionary vyaznoslov bench_main_window bench_word_map >/dev/null
 bin="$root/build/bin"
 out="$root/bench/out"
 mkdir -p "$out"
@@ -95,3 +96,8 @@ echo "== the program (launch to splash at most 0.15 s; listing until it answers 
   /usr/bin/python3 "$1/bench/app/launch_to_splash.py" "$2/vyaznoslov" "$1/data" --runs "$3"
   /usr/bin/python3 "$1/bench/app/launch_to_splash.py" "$2/vyaznoslov" "$1/data" --dictionary "$4" --runs "$3"
   "$2/bench_main_window" "$4" 2>/dev/null' bench "$root" "$bin" "$runs" "$dictionary" | tee -a "$out/results.txt"
+
+echo "== the word map (short word laid out and painted at most 2 ms; long word 50 ms, its paint 8 ms)" |
+  tee -a "$out/results.txt"
+QT_QPA_PLATFORM=offscreen "$bin/bench_word_map" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true |
+  tee -a "$out/results.txt"

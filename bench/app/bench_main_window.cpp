@@ -11,6 +11,7 @@
 #include "ResultView.h"
 #include "WindowSet.h"
 #include "WordEdit.h"
+#include "WordMapBinding.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -139,21 +140,42 @@ int main(int argc, char** argv) {
     });
     std::printf("select the whole listing:                    %8.1f ms\n", selectMs);
 
-    Form1->sCheckBox1->setChecked(true);
-    Form1->sEdit1->clear();
-    Form1->sPageControl1->setCurrentIndex(0);
-    double worstKeyMs = 0;
-    double totalMs = 0;
-    for (QChar letter : word) {
-        const double keyMs = untilResponsive([letter] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
-            QCoreApplication::sendEvent(Form1->sEdit1, &press);
-        });
-        worstKeyMs = std::max(worstKeyMs, keyMs);
-        totalMs += keyMs;
+    // Typing the word from an empty field, with the map off and with it on, in turns so that
+    // both meet the same load of a shared machine.
+    struct Typing {
+        double worstKeyMs = 0;
+        double totalMs = 0;
+        int keys = 0;
+    };
+    const auto typeWord = [&word](Typing& typing) {
+        Form1->sCheckBox1->setChecked(true);
+        Form1->sEdit1->clear();
+        Form1->sPageControl1->setCurrentIndex(0);
+        for (QChar letter : word) {
+            const double keyMs = untilResponsive([letter] {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+                QCoreApplication::sendEvent(Form1->sEdit1, &press);
+            });
+            typing.worstKeyMs = std::max(typing.worstKeyMs, keyMs);
+            typing.totalMs += keyMs;
+            ++typing.keys;
+        }
+    };
+    Typing mapOff;
+    Typing mapOn;
+    constexpr int rounds = 10;
+    for (int round = 0; round < rounds; ++round) {
+        Form1->wordMap->setOn(false);
+        typeWord(mapOff);
+        Form1->wordMap->setOn(true);
+        typeWord(mapOn);
     }
-    std::printf("type \"%s\" with pieces, %lld keys: worst key %.2f ms, mean %.2f ms, %d result lines\n",
-                qPrintable(word), static_cast<long long>(word.size()), worstKeyMs,
-                totalMs / double(word.size()), Form1->Memo1->lineCount());
+    for (const auto& [typing, how] : {std::pair{&mapOff, ""}, std::pair{&mapOn, ", word map on"}})
+        std::printf(
+            "type \"%s\" with pieces, %lld keys%s: worst key %.2f ms, mean %.2f ms, %d result lines\n",
+            qPrintable(word), static_cast<long long>(word.size()), how, typing->worstKeyMs,
+            typing->totalMs / typing->keys, Form1->Memo1->lineCount());
+    std::printf("a key with the word map on costs %.2f times a key with it off\n",
+                mapOn.totalMs / mapOff.totalMs);
     return 0;
 }

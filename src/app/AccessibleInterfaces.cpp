@@ -7,6 +7,8 @@
 #include "ResultViewAccessible.h"
 #include "TabBarAccessible.h"
 #include "WebLabel.h"
+#include "WordMap.h"
+#include "WordMapAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QTabBar>
@@ -57,6 +59,8 @@ class NotificationAccessible : public QAccessibleWidget {
 QAccessibleInterface* programInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("ResultView"))
         return new ResultViewAccessible(static_cast<ResultView*>(object));
+    if (className == QLatin1String("WordMap"))
+        return new WordMapAccessible(static_cast<WordMap*>(object));
     if (className == QLatin1String("WebLabel"))
         return new LinkAccessible(static_cast<WebLabel*>(object));
     if (className == QLatin1String("PictureBox"))

@@ -19,6 +19,7 @@
 #include "WindowStacking.h"
 #include "WordEdit.h"
 #include "WordList.h"
+#include "WordMapBinding.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -68,6 +69,7 @@ TForm1::TForm1(QWidget* parent)
     createComponents();
     bindEvents();
     wordList = std::make_unique<WordList>(*this);
+    wordMap = new WordMapBinding(options, ggg1, sGroupBox1, Memo1, [this] { sEdit1Change(wordMap); });
     // The designed client area below the menu bar, at the design place; the minimum holds for
     // the window with its frame, so it grows the window only as far as it must.
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
@@ -292,8 +294,10 @@ void TForm1::setFormStyle(int style) {
 
 void TForm1::sEdit1Change(QObject*) {
     Memo1->Lines().Clear();
-    if (sEdit1->text().isEmpty())
+    if (sEdit1->text().isEmpty()) {
+        wordMap->clear();
         return;
+    }
     // Writing back a changed text runs this handler once more, nested, on the lower-case word.
     // An equal text is not written: that would wipe the field's undo history.
     if (const QString lowerCase = lowerCaseKey(sEdit1->text()); lowerCase != sEdit1->text())
@@ -311,7 +315,9 @@ void TForm1::sEdit1Change(QObject*) {
     const int tab = sPageControl1->currentIndex();
     if (tab < 0 || tab >= static_cast<int>(dictionaries.size()))
         return; // no tab selected: no dictionary to ask
-    dictionaries[static_cast<std::size_t>(tab)].Translate(word, Memo1->Lines(), sCheckBox1->isChecked());
+    const Dictionary& dictionary = dictionaries[static_cast<std::size_t>(tab)];
+    if (!wordMap->showAnalysis(dictionary, word, Memo1->Lines(), sCheckBox1->isChecked()))
+        dictionary.Translate(word, Memo1->Lines(), sCheckBox1->isChecked());
 }
 
 void TForm1::sEdit1KeyPress(QObject*, QChar& Key) {
@@ -362,12 +368,15 @@ void TForm1::AllOnTopClick(QObject*) {
 
 void TForm1::N01Click(QObject*) {
     dictionaries[0].ListAll(Memo1->Lines());
+    wordMap->listingShown();
 }
 void TForm1::N02Click(QObject*) {
     dictionaries[1].ListAll(Memo1->Lines());
+    wordMap->listingShown();
 }
 void TForm1::N03Click(QObject*) {
     dictionaries[2].ListAll(Memo1->Lines());
+    wordMap->listingShown();
 }
 
 void TForm1::N4Click(QObject*) {

@@ -21,6 +21,7 @@ class ResultView;
 class SkinManager;
 class WordEdit;
 class WordList;
+class WordMapBinding;
 
 // The main window: the word field, the tab of the dictionary to ask, the result area and the
 // menu. It owns the settings store and the three dictionaries, loads the dictionaries when it is
@@ -94,6 +95,9 @@ class TForm1 : public QMainWindow {
     QTimer* sHintTimer1;
     HintManager* sHintManager1;
     SkinManager* sSkinManager1;
+
+    // The word as a picture above the result area, off unless the user turns it on.
+    WordMapBinding* wordMap;
 
     // Destroyed in reverse: the dictionaries first, then the settings.
     Settings settings;

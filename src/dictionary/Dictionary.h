@@ -208,6 +208,15 @@ class WordIndex {
     std::unique_ptr<OrdinalOrder> ordinalOrder_ = std::make_unique<OrdinalOrder>();
 };
 
+// One line of a word's analysis and the piece it explains: `length` units from `start`
+// (counted from 0) of the word; `text` is the piece, " - " and the meaning.
+struct AnalysisLine {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString text;
+    QStringView meaning() const { return QStringView(text).sliced(length + 3); }
+};
+
 class Dictionary {
   public:
     Dictionary();
@@ -223,6 +232,9 @@ class Dictionary {
     void Translate(QString word, LineList& out, bool pieces) const;
     // Clears the list, then appends one item holding every entry, each line ended by "\r\n".
     void ListAll(LineList& out) const;
+    // The lines Translate would append, in the same order, each with where its piece lies in
+    // the word (the word's own line spans the whole word).
+    std::vector<AnalysisLine> AnalysisLines(QStringView word, bool pieces) const;
 
     WordIndex words;
     std::int32_t version = -1;

@@ -93,6 +93,9 @@ class DictionaryTest : public QObject {
     void translateLongTextInOrder();
     void translateEmptyDictionary();
     void translatePiecesPastSixtyFourUnits();
+    void analysisLines_data() { translate_data(); }
+    void analysisLines();
+    void analysisLinePositions();
 
     void listAll_data();
     void listAll();
@@ -630,6 +633,38 @@ void DictionaryTest::translatePiecesPastSixtyFourUnits() {
     RecordingLineList out;
     dictionary.Translate("q" + longerKey, out, true);
     QCOMPARE(out.items, QStringList({"q - one", longKey + " - long", longerKey + " - longer"}));
+}
+
+// The lines with positions are Translate's lines, in its order, each naming its own piece.
+void DictionaryTest::analysisLines() {
+    QFETCH(QString, word);
+    QFETCH(bool, pieces);
+    QFETCH(QStringList, expected);
+
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";a;first;ab;second;abc;sixth;b;;bc;third", "fourth;c;fifth"})));
+    QStringList texts;
+    for (const AnalysisLine& line : dictionary.AnalysisLines(word, pieces)) {
+        texts.append(line.text);
+        QVERIFY(line.start >= 0 && line.length > 0 && line.start + line.length <= word.size());
+        QCOMPARE(line.text.left(line.length + 3), word.mid(line.start, line.length) + " - ");
+    }
+    QCOMPARE(texts, expected);
+}
+
+void DictionaryTest::analysisLinePositions() {
+    Dictionary dictionary;
+    dictionary.Load(write(vzn({";a;first;ab;second;abc;sixth;b;;bc;third", "fourth;c;fifth"})));
+    QList<QPair<qsizetype, qsizetype>> places;
+    QStringList meanings;
+    for (const AnalysisLine& line : dictionary.AnalysisLines(u"abcab", true)) {
+        places.append({line.start, line.length});
+        meanings.append(line.meaning().toString());
+    }
+    const QList<QPair<qsizetype, qsizetype>> expected{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {2, 1}, {3, 1}, {3, 2}};
+    QCOMPARE(places, expected);
+    QCOMPARE(meanings,
+             QStringList({"first", "second", "sixth", "third\r\nfourth", "fifth", "first", "second"}));
 }
 
 void DictionaryTest::translateEmptyDictionary() {
