@@ -346,12 +346,15 @@ void TForm1::Image1Click(QObject* Sender) {
 }
 
 void TForm1::lookUpFromOutside(const QString& word, bool activate) {
+    // The word shown so far stays one step back; the new one is complete, with no pause to wait.
+    history->recordField();
     const QString before = sEdit1->text();
     sEdit1->selectAll();
     sEdit1->insert(word);
     // The same word again still shows its analysis, in place of a listing.
     if (sEdit1->text() == before)
         sEdit1Change(sEdit1);
+    history->recordField();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace {
 const QString historyOption = QStringLiteral("History");
@@ -63,6 +64,12 @@ void WordHistory::record(const QString& word) {
     save();
 }
 
+void WordHistory::recordField() {
+    pause_.stop();
+    if (field_ && !navigating_)
+        record(field_->text());
+}
+
 QString WordHistory::back() {
     if (position_ <= 0)
         return QString();
@@ -86,10 +93,7 @@ void WordHistory::attach(QWidget* window, WordEdit* field, QMenu* menu,
         if (window_->isVisible())
             pause_.start();
     });
-    connect(field, &WordEdit::OnExit, this, [this] {
-        pause_.stop();
-        record(field_->text());
-    });
+    connect(field, &WordEdit::OnExit, this, &WordHistory::recordField);
 
     back_ = menu->addAction(QStringLiteral("&Назад"), this, [this] { step(-1); });
     back_->setObjectName(QStringLiteral("HistoryBack"));
@@ -109,17 +113,16 @@ void WordHistory::attach(QWidget* window, WordEdit* field, QMenu* menu,
 
 void WordHistory::step(int direction) {
     // A word typed but not yet recorded is where the user comes back to.
-    pause_.stop();
-    if (field_)
-        record(field_->text());
+    recordField();
     go(direction < 0 ? back() : forward());
 }
 
 void WordHistory::go(const QString& word) {
     if (word.isEmpty())
         return;
-    // The word shown is the current one already: putting it in records nothing.
     pause_.stop();
+    // The word shown is the current one now; neither it nor the one it replaces is recorded.
+    const QScopedValueRollback navigating(navigating_, true);
     show_(word);
 }
 

@@ -31,6 +31,8 @@ class WordHistory : public QObject {
     // with a line break or other control character, or a longer one than a word can be, is not
     // kept; nor is the current word again.
     void record(const QString& word);
+    // Records the word field's text now, as after a pause in typing.
+    void recordField();
     // The word before or after the current one, which becomes current; empty at either end.
     QString back();
     QString forward();
@@ -57,6 +59,7 @@ class WordHistory : public QObject {
     WordEdit* field_ = nullptr;
     std::function<void(const QString&)> show_;
     QTimer pause_;
+    bool navigating_ = false;
     QAction* back_ = nullptr;
     QAction* forward_ = nullptr;
 };

@@ -234,14 +234,21 @@ class LookupTest : public QObject {
         Form1->N02Click(Form1->N02);
         Form1->lookUpFromOutside(QStringLiteral("кот"), false);
         QVERIFY(Form1->Memo1->text().startsWith(QStringLiteral("кот - ")));
-        // Recorded after the pause in typing.
-        QTRY_COMPARE(Form1->history->words(), QStringList{QStringLiteral("кот")});
-        Form1->lookUpFromOutside(QStringLiteral("аб"), false);
-        action("HistoryBack")->trigger(); // the new word is recorded before going back
+        // A word from outside is recorded at once; typed words after a pause in typing.
+        QCOMPARE(Form1->history->words(), QStringList{QStringLiteral("кот")});
+        Form1->sEdit1->clear();
+        typeText(Form1->sEdit1, QStringLiteral("аб"));
+        QCOMPARE(Form1->history->words(), QStringList{QStringLiteral("кот")});
+        QTRY_COMPARE(Form1->history->words(), (QStringList{QStringLiteral("кот"), QStringLiteral("аб")}));
+        action("HistoryBack")->trigger();
         QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
-        QCOMPARE(Form1->history->words(), (QStringList{QStringLiteral("кот"), QStringLiteral("аб")}));
         action("HistoryForward")->trigger();
         QCOMPARE(Form1->sEdit1->text(), QStringLiteral("аб"));
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->Memo1->setFocus();
+        QTest::keyClick(Form1->Memo1, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(Form1->sEdit1->text(), QStringLiteral("кот"));
         QCOMPARE(action("HistoryBack")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
     }
 
