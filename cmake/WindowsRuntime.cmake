@@ -23,7 +23,7 @@ endforeach()
 
 file(MAKE_DIRECTORY ${VYAZ_WINDOWS_BIN}/lib/fonts)
 set(_links)
-foreach(dll Core Gui Widgets Network Test)
+foreach(dll Core Gui Widgets Test)
   list(APPEND _links ${VYAZ_QT_WINDOWS_BIN}/Qt6${dll}.dll)
 endforeach()
 list(APPEND _links ${VYAZ_MINGW_RUNTIME_DLLS}

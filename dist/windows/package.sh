@@ -18,7 +18,7 @@ mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/transl
 bin="$build/bin"
 # bin holds links to Qt's and MinGW's files (cmake/WindowsRuntime.cmake); the package holds copies.
 cp -L "$bin/vyaznoslov.exe" "$bin/vzn.exe" "$stage/"
-cp -L "$bin/Qt6Core.dll" "$bin/Qt6Gui.dll" "$bin/Qt6Widgets.dll" "$bin/Qt6Network.dll" \
+cp -L "$bin/Qt6Core.dll" "$bin/Qt6Gui.dll" "$bin/Qt6Widgets.dll" \
   "$bin/libstdc++-6.dll" "$bin/libgcc_s_seh-1.dll" "$bin/libwinpthread-1.dll" "$stage/"
 cp -L "$bin/platforms/qwindows.dll" "$stage/platforms/"
 cp -L "$bin/imageformats/"*.dll "$stage/imageformats/"

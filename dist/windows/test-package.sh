@@ -45,7 +45,7 @@ echo "-- silent install"
 wine "$out/vyaznoslov-2.0.0-setup.exe" /S
 wineserver --wait
 folder="$WINEPREFIX/drive_c/Program Files/Vyaznoslov 2.0"
-for file in vyaznoslov.exe vzn.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll platforms/qwindows.dll \
+for file in vyaznoslov.exe vzn.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
   charrus.vzn chareng.vzn charroot.vzn uninstall.exe; do
   [ -f "$folder/$file" ] || fail "not installed: $file"
 done

@@ -7,8 +7,9 @@ class QLocalServer;
 class QLocalSocket;
 
 // Hands a word from a second start of the program to the instance already running for the same
-// user, desktop session and settings, over a local socket (a named pipe on Windows), so that one
-// window with one copy of the dictionaries serves every request.
+// user, desktop session and settings, so that one window with one copy of the dictionaries serves
+// every request: over a local socket (InstanceLink.cpp), on Windows through window messages
+// (InstanceLinkWin.cpp).
 class InstanceLink : public QObject {
     Q_OBJECT
   public:
@@ -39,4 +40,5 @@ class InstanceLink : public QObject {
     void read(QLocalSocket* socket);
 
     QLocalServer* server_;
+    void* window_ = nullptr; // Windows: the message-only window that takes the requests
 };

@@ -7,7 +7,8 @@ The command line's answers (--help, --version, a wrong word); a second start wit
 to the running window and ends with 0, leaving one main window; after the first instance is
 killed (its socket left behind) a start with a word still comes up with that word; a word copied
 in another program (xclip) is looked up only while the clipboard item is ticked, and what the
-program copies itself is not; Alt+Left goes back to the previous word; Ctrl+Plus on the result
+program copies itself is not; Alt+Left goes back to the previous word and the mouse's forward
+button forward again; Ctrl+Plus on the result
 area makes its text larger (measured in a screenshot). What the window shows is read through the
 clipboard and compared with `vzn lookup`. Every wait polls; nothing sleeps for a guessed time.
 """
@@ -147,6 +148,9 @@ def hand_over_and_lookups(folder, config):
         click(first.window, RESULT_AREA)
         keys("alt+Left")
         first.expect_result("analysis after Alt+Left", lookup("charrus.vzn", "вода", False))
+        # Forward again with the mouse's forward button (X button 9) over the window.
+        run("xdotool", "mousemove", "--window", str(first.window), *map(str, RESULT_AREA), "click", "9")
+        first.expect_result("analysis after the forward button", lookup("charrus.vzn", "свет", False))
 
         # Larger text in the result area.
         click(first.window, RESULT_AREA)
