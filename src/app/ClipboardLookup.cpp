@@ -95,6 +95,7 @@ void ClipboardLookup::addActions(QMenu* menu) {
 void ClipboardLookup::follow() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     disconnect(clipboard, nullptr, this, nullptr);
+    disconnect(clipboard, nullptr, &selectionPause_, nullptr);
     selectionPause_.stop();
     if (clipboardItem_ && clipboardItem_->isChecked())
         connect(clipboard, &QClipboard::dataChanged, this, &ClipboardLookup::clipboardChanged);
