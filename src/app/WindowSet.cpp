@@ -52,11 +52,9 @@ void serveLaterStarts(InstanceLink& link) {
     QObject::connect(&link, &InstanceLink::wordArrived, Form1,
                      [](const QString& word) { runGuarded([&] { Form1->lookUpFromOutside(word, true); }); });
     QObject::connect(&link, &InstanceLink::clipboardWordRequested, Form1, guarded([] {
+        // No word on the clipboard: the window comes forward with the word it shows.
         const QString word = ClipboardLookup::clipboardWord();
-        if (word.isEmpty())
-            Form1->lookUpFromOutside(Form1->sEdit1->text(), true);
-        else
-            Form1->lookUpFromOutside(word, true);
+        Form1->lookUpFromOutside(word.isEmpty() ? Form1->sEdit1->text() : word, true);
     }));
 }
 } // namespace

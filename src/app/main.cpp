@@ -26,7 +26,7 @@ std::optional<int> answeredOnTerminal(const CommandLine& commandLine) {
     const bool written = std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stream) ==
                              static_cast<size_t>(text.size()) &&
                          std::fflush(stream) == 0;
-    return written || status != 0 ? status : 1;
+    return (written || status != 0) ? status : 1;
 }
 } // namespace
 
