@@ -9,7 +9,8 @@ killed (its socket left behind) a start with a word still comes up with that wor
 in another program (xclip) is looked up only while the clipboard item is ticked, and what the
 program copies itself is not; Alt+Left goes back to the previous word and the mouse's forward
 button forward again; Ctrl+Plus on the result
-area makes its text larger (measured in a screenshot). What the window shows is read through the
+area makes its text larger (measured in a screenshot); with its item ticked, a word selected in
+another program is looked up. What the window shows is read through the
 clipboard and compared with `vzn lookup`. Every wait polls; nothing sleeps for a guessed time.
 """
 import os
@@ -71,9 +72,9 @@ def second_start(folder, config, *args):
     return done.returncode, done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
 
 
-def copy_elsewhere(text):
-    """Puts text on the clipboard from another program; xclip stays to serve it, apart."""
-    copier = subprocess.Popen(["xclip", "-selection", "clipboard"], stdin=subprocess.PIPE,
+def copy_elsewhere(text, selection="clipboard"):
+    """Puts text on the clipboard (or selects it) from another program; xclip stays to serve it."""
+    copier = subprocess.Popen(["xclip", "-selection", selection], stdin=subprocess.PIPE,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     copier.communicate(text.encode(), timeout=30)
 
@@ -157,6 +158,11 @@ def hand_over_and_lookups(folder, config):
         before = ink(first.window)
         keys("ctrl+plus", "ctrl+plus", "ctrl+plus")
         poll("the result's text larger", lambda: ink(first.window) > before * 1.4)
+
+        # Text selected in another program, once the selection's item is ticked too.
+        desktop.choose_menu_item(first.window, ["Right", "Down", "Down", "Down"])
+        copy_elsewhere("мир", "primary")
+        first.expect_result("analysis of the selected word", lookup("charrus.vzn", "мир", False))
         first.close()
     finally:
         first.kill()
