@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "ProcessIO.h"
 #include "WindowSet.h"
 
 #include <QLocale>
@@ -22,6 +23,7 @@ std::optional<int> answeredOnTerminal(const CommandLine& commandLine) {
         status = 2;
     } else
         return std::nullopt;
+    useParentConsole();
     // A text that did not reach its reader (a full disk, a closed pipe) is not a success.
     const bool written = std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stream) ==
                              static_cast<size_t>(text.size()) &&
@@ -31,22 +33,19 @@ std::optional<int> answeredOnTerminal(const CommandLine& commandLine) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-#ifndef Q_OS_WIN
-    // Before the application object, which needs a window system that --help does not.
-    const CommandLine commandLine = CommandLine::parse(argc, argv);
-    if (const auto status = answeredOnTerminal(commandLine))
-        return *status;
-#endif
-    Application application(argc, argv);
 #ifdef Q_OS_WIN
-    // main() gets the command line in the system's 8-bit code page; Qt reads it whole.
+    // argv is in the system's 8-bit code page; the wide command line keeps every letter.
     QList<QByteArray> arguments;
-    for (const QString& argument : QCoreApplication::arguments().mid(1))
+    for (const QString& argument : programArguments(argc, argv))
         arguments.append(argument.toUtf8());
     const CommandLine commandLine = CommandLine::parse(arguments);
+#else
+    const CommandLine commandLine = CommandLine::parse(argc, argv);
+#endif
+    // Before the application object, which needs a window system that --help does not.
     if (const auto status = answeredOnTerminal(commandLine))
         return *status;
-#endif
+    Application application(argc, argv);
     // The program speaks Russian; Qt's own dialog and menu texts follow the system's language.
     application.loadQtTranslations(QLocale::system());
     return runProgram(application, commandLine);
