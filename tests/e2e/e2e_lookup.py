@@ -4,14 +4,15 @@
 Usage: e2e_lookup.py VYAZNOSLOV VZN DATA_FOLDER
 
 The command line's answers (--help, --version, a wrong word); a second start with a word hands it
-to the running window and ends with 0, leaving one main window; after the first instance is
-killed (its socket left behind) a start with a word still comes up with that word; a word copied
-in another program (xclip) is looked up only while the clipboard item is ticked, and what the
+to the running window and ends with 0, leaving one main window, and brings that window to the
+front past a second one that a start without a word opened; after the first instance is killed
+(its socket left behind) a start with a word still comes up with that word; a word copied in
+another program (xclip) is looked up only while the clipboard item is ticked, and what the
 program copies itself is not; Alt+Left goes back to the previous word and the mouse's forward
-button forward again; Ctrl+Plus on the result
-area makes its text larger (measured in a screenshot); with its item ticked, a word selected in
-another program is looked up. What the window shows is read through the
-clipboard and compared with `vzn lookup`. Every wait polls; nothing sleeps for a guessed time.
+button forward again; Ctrl+Plus on the result area makes its text larger (measured in a
+screenshot); with its item ticked, a word selected in another program is looked up. What the
+window shows is read through the clipboard and compared with `vzn lookup`. Every wait polls;
+nothing sleeps for a guessed time.
 """
 import os
 import shutil
@@ -130,6 +131,31 @@ def hand_over_and_lookups(folder, config):
         expect(f"second start's status ({err.strip()})", status, 0)
         first.expect_result("analysis of the handed-over word", lookup("charrus.vzn", "вода", False))
         expect("main windows after the hand-over", desktop.visible_windows(TITLE), [first.window])
+
+        # A second start without a word opens a second window, as always; a word handed over
+        # then brings the first window to the front and activates it.
+        other = subprocess.Popen([PROGRAM], cwd=folder, env=first.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            second_window = poll("a second main window", lambda: next(
+                (w for w in desktop.visible_windows(TITLE) if w != first.window), None))
+            poll("the second window active", lambda: desktop.active_window() == second_window)
+            status, _, err = second_start(folder, config, "мир")
+            expect(f"third start's status ({err.strip()})", status, 0)
+            poll("the first window active again", lambda: desktop.active_window() == first.window)
+            first.expect_result("analysis of the word handed over past the second window",
+                                lookup("charrus.vzn", "мир", False))
+            run("wmctrl", "-i", "-c", str(second_window))
+            poll("the second window's program ends", lambda: other.poll() is not None)
+        finally:
+            if other.poll() is None:
+                other.kill()
+                other.wait()
+        expect("main windows after the second one closed", desktop.visible_windows(TITLE), [first.window])
+        first.expect_result("the first window unchanged", lookup("charrus.vzn", "мир", False))
+        status, _, err = second_start(folder, config, "вода")
+        expect(f"fourth start's status ({err.strip()})", status, 0)
+        first.expect_result("analysis of the handed-over word", lookup("charrus.vzn", "вода", False))
 
         # The clipboard item off: a word copied elsewhere changes nothing.
         copy_elsewhere("огонь")
