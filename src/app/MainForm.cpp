@@ -5,6 +5,7 @@
 #include "Anchors.h"
 #include "Application.h"
 #include "ClearFieldButton.h"
+#include "ClipboardLookup.h"
 #include "DesignFont.h"
 #include "FormPopup.h"
 #include "GuardedHandler.h"
@@ -13,6 +14,7 @@
 #include "NativeWindow.h"
 #include "OuterBounds.h"
 #include "ResultView.h"
+#include "ResultZoom.h"
 #include "SkinManager.h"
 #include "TabSwitchKeys.h"
 #include "Unit6.h"
@@ -20,6 +22,7 @@
 #include "WordEdit.h"
 #include "WordList.h"
 #include "WordMapBinding.h"
+#include "WordHistory.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -70,6 +73,7 @@ TForm1::TForm1(QWidget* parent)
     bindEvents();
     wordList = std::make_unique<WordList>(*this);
     wordMap = new WordMapBinding(options, ggg1, sGroupBox1, Memo1, [this] { sEdit1Change(wordMap); });
+    createLookupAids();
     // The designed client area below the menu bar, at the design place; the minimum holds for
     // the window with its frame, so it grows the window only as far as it must.
     resize(designedClientSize.width(), designedClientSize.height() + menuBar()->sizeHint().height());
@@ -216,6 +220,20 @@ void TForm1::bindEvents() {
     connect(sSkinManager1, &SkinManager::skinChanged, this, [this] { fitCaptions(); });
 }
 
+// After the window's own menu items: the clipboard, the history and the result's size.
+void TForm1::createLookupAids() {
+    const auto show = [this](const QString& word) { lookUpFromOutside(word, false); };
+    ggg1->addSeparator();
+    clipboardLookup = new ClipboardLookup(options, show, this);
+    clipboardLookup->addActions(ggg1);
+    ggg1->addSeparator();
+    history = new WordHistory(options, this);
+    history->attach(this, sEdit1, ggg1, [this](const QString& word) { lookUpFromOutside(word, false); });
+    ggg1->addSeparator();
+    zoom = new ResultZoom(options, Memo1, this);
+    zoom->addActions(ggg1);
+}
+
 // --- window events ---
 
 void TForm1::FormCreate() {
@@ -341,6 +359,23 @@ void TForm1::sEdit1Exit(QObject*) {
 void TForm1::Image1Click(QObject* Sender) {
     sEdit1->setText(QString());
     sEdit1Change(Sender);
+}
+
+void TForm1::lookUpFromOutside(const QString& word, bool activate) {
+    // The word shown so far stays one step back; the new one is complete, with no pause to wait.
+    history->recordField();
+    const QString before = sEdit1->text();
+    sEdit1->selectAll();
+    sEdit1->insert(word);
+    // The same word again still shows its analysis, in place of a listing.
+    if (sEdit1->text() == before)
+        sEdit1Change(sEdit1);
+    history->recordField();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    if (activate)
+        activateWindow();
 }
 
 void TForm1::ShowTimedHint(const QString& text, QWidget* control, int milliseconds) {

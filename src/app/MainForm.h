@@ -10,6 +10,7 @@
 #include <memory>
 
 class ClearFieldButton;
+class ClipboardLookup;
 class HintManager;
 class QAction;
 class QCheckBox;
@@ -18,10 +19,12 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 class ResultView;
+class ResultZoom;
 class SkinManager;
 class WordEdit;
 class WordList;
 class WordMapBinding;
+class WordHistory;
 
 // The main window: the word field, the tab of the dictionary to ask, the result area and the
 // menu. It owns the settings store and the three dictionaries, loads the dictionaries when it is
@@ -63,6 +66,11 @@ class TForm1 : public QMainWindow {
     void N2Click(QObject* Sender);
     void N3Click(QObject* Sender);
 
+    // A word from outside the window (the command line, another program's clipboard) goes into
+    // the word field as a paste would, and the window comes forward; activate also gives it the
+    // keyboard focus.
+    void lookUpFromOutside(const QString& word, bool activate);
+
     // Shows the hint balloon at a control for a while; a request while one shows is dropped.
     void ShowTimedHint(const QString& text, QWidget* control, int milliseconds);
 
@@ -98,6 +106,10 @@ class TForm1 : public QMainWindow {
 
     // The word as a picture above the result area, off unless the user turns it on.
     WordMapBinding* wordMap;
+    // Looking up from anywhere: the clipboard, the words looked up lately, the result's size.
+    ClipboardLookup* clipboardLookup;
+    WordHistory* history;
+    ResultZoom* zoom;
 
     // Destroyed in reverse: the dictionaries first, then the settings.
     Settings settings;
@@ -119,6 +131,7 @@ class TForm1 : public QMainWindow {
     void describeControls();
     void createComponents();
     void bindEvents();
+    void createLookupAids();
     // Disables the window while an information window is open, keeping its active control.
     void takeOutOfUse();
     // Widens the window and its minimum as far as the font's captions need.

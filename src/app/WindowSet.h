@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <memory>
 
 class Application;
@@ -29,4 +31,6 @@ class WindowSet {
 // The program after the application object exists: create the windows, show the main window
 // (which loads the dictionaries and shows the splash), run the message loop until the main window
 // closes. An error escaping any of it is shown in the central error box. Always returns 0.
-int runProgram(Application& application);
+// A word on the command line goes to the instance already running when there is one, and this
+// start ends; otherwise this window shows it. Every instance serves the starts that follow it.
+int runProgram(Application& application, const CommandLine& commandLine = CommandLine());

@@ -20,6 +20,8 @@ void openStandardStreams(QFile& out, QFile& err) {
     err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
 }
 
+void useParentConsole() {}
+
 double peakMemoryMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

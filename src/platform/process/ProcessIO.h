@@ -15,6 +15,11 @@ QStringList programArguments(int argc, char* argv[]);
 // life of the process.
 void openStandardStreams(QFile& out, QFile& err);
 
+// A window program started from a console answers there (--help): on Windows such a program
+// has no standard streams unless they were redirected, and takes its parent's console for them.
+// Elsewhere the streams are there already, and nothing changes.
+void useParentConsole();
+
 // The most memory the process has held so far, in megabytes (resident set, or on Windows the
 // peak working set).
 double peakMemoryMegabytes();

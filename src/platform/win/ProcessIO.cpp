@@ -43,6 +43,19 @@ bool isConsole(int descriptor) {
 }
 } // namespace
 
+void useParentConsole() {
+    const auto redirected = [](DWORD stream) {
+        const HANDLE handle = GetStdHandle(stream);
+        return handle && handle != INVALID_HANDLE_VALUE;
+    };
+    if (redirected(STD_OUTPUT_HANDLE) || redirected(STD_ERROR_HANDLE) ||
+        !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    std::FILE* ignored = nullptr;
+    freopen_s(&ignored, "CONOUT$", "w", stdout);
+    freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
 void openStandardStreams(QFile& out, QFile& err) {
     const int outDescriptor = _fileno(stdout);
     const int errDescriptor = _fileno(stderr);
