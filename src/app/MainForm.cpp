@@ -20,9 +20,9 @@
 #include "Unit6.h"
 #include "WindowStacking.h"
 #include "WordEdit.h"
+#include "WordHistory.h"
 #include "WordList.h"
 #include "WordMapBinding.h"
-#include "WordHistory.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
