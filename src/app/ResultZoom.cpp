@@ -73,7 +73,7 @@ void ResultZoom::addActions(QMenu* menu) {
         int direction;
     };
     const std::array commands = {
-        Command{"ZoomIn", QStringLiteral("&Крупнее"), QKeySequence(Qt::CTRL | Qt::Key_Plus), 1},
+        Command{"ZoomIn", QStringLiteral("Кр&упнее"), QKeySequence(Qt::CTRL | Qt::Key_Plus), 1},
         Command{"ZoomOut", QStringLiteral("&Мельче"), QKeySequence(Qt::CTRL | Qt::Key_Minus), -1},
         Command{"ZoomReset", QStringLiteral("&Обычный размер"), QKeySequence(Qt::CTRL | Qt::Key_0), 0},
     };

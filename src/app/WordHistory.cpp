@@ -98,10 +98,10 @@ void WordHistory::attach(QWidget* window, WordEdit* field, QMenu* menu,
     back_ = menu->addAction(QStringLiteral("&Назад"), this, [this] { step(-1); });
     back_->setObjectName(QStringLiteral("HistoryBack"));
     back_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    forward_ = menu->addAction(QStringLiteral("В&перёд"), this, [this] { step(1); });
+    forward_ = menu->addAction(QStringLiteral("Вп&ерёд"), this, [this] { step(1); });
     forward_->setObjectName(QStringLiteral("HistoryForward"));
     forward_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
-    QMenu* recent = menu->addMenu(QStringLiteral("&Недавние слова"));
+    QMenu* recent = menu->addMenu(QStringLiteral("Неда&вние слова"));
     recent->setObjectName(QStringLiteral("RecentWords"));
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(recent); });
 

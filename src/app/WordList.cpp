@@ -28,7 +28,7 @@ WordList::WordList(TForm1& form) : QObject(&form), form_(form) {
     // From the list's own window as well as from the main window.
     action->setShortcutContext(Qt::ApplicationShortcut);
     connect(action, &QAction::triggered, this, [this](bool open) { setOpen(open); });
-    searchAction = form_.ggg1->addAction(QStringLiteral("&Найти в словаре"));
+    searchAction = form_.ggg1->addAction(QStringLiteral("Най&ти в словаре"));
     searchAction->setObjectName(QStringLiteral("WordSearchItem"));
     searchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     searchAction->setShortcutContext(Qt::ApplicationShortcut);

@@ -66,8 +66,11 @@ class WordListTest : public QObject {
         QVERIFY(!item->isChecked());
         QVERIFY(!listWindow());
         QCOMPARE(Form1->ggg1->actions().first(), Form1->AllOnTop);
-        QCOMPARE(Form1->ggg1->actions().last(), Form1->findChild<QAction*>(QStringLiteral("WordSearchItem")));
-        QCOMPARE(Form1->ggg1->actions().at(Form1->ggg1->actions().size() - 2), item);
+        // After the window menu's own items, the search right after the list.
+        const QList<QAction*> items = Form1->ggg1->actions();
+        QVERIFY(items.indexOf(item) > items.indexOf(Form1->SkinMenu->menuAction()));
+        QCOMPARE(items.value(items.indexOf(item) + 1),
+                 Form1->findChild<QAction*>(QStringLiteral("WordSearchItem")));
         QCOMPARE(item->text(), QStringLiteral("&Список слов"));
         QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QVERIFY(!Form1->options.flag(QStringLiteral("WordListOpen")));

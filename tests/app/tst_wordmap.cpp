@@ -111,7 +111,11 @@ class WordMapTest : public QObject {
         QVERIFY(!Form1->wordMap->action()->isChecked());
         QVERIFY(!map()); // not even made
         QCOMPARE(Form1->wordMap->action()->text().remove(QLatin1Char('&')), QStringLiteral("Карта слова"));
-        QCOMPARE(Form1->ggg1->actions().last(), Form1->wordMap->action());
+        // After the window menu's own items.
+        QVERIFY(Form1->ggg1->actions().indexOf(Form1->wordMap->action()) >
+                Form1->ggg1->actions().indexOf(Form1->AllOnTop));
+        QVERIFY(Form1->ggg1->actions().indexOf(Form1->wordMap->action()) >
+                Form1->ggg1->actions().indexOf(Form1->SkinMenu->menuAction()));
     }
 
     void turnedOnItTakesTheTopOfTheResultBox() {

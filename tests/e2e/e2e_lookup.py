@@ -27,6 +27,8 @@ from e2e_desktop import Failure, click, expect, keys, lookup, lines, poll, poll_
 
 PROGRAM = desktop.PROGRAM
 TITLE = desktop.TITLE
+# «Переводить из буфера обмена» in "Окно"; the selection's item follows it.
+CLIPBOARD_ITEM = ["Right"] + ["Down"] * 5
 # A point well inside the result area, below a menu bar of any usual height.
 RESULT_AREA = (150, 200)
 
@@ -161,8 +163,9 @@ def hand_over_and_lookups(folder, config):
         copy_elsewhere("огонь")
         first.expect_result("analysis with the clipboard item off", lookup("charrus.vzn", "вода", False))
 
-        # On ("Окно": the stay-on-top item, the skins, then the clipboard's item).
-        desktop.choose_menu_item(first.window, ["Right", "Down", "Down"])
+        # On ("Окно": the stay-on-top item, the skins, the word list's two items, the word map,
+        # then the clipboard's item).
+        desktop.choose_menu_item(first.window, CLIPBOARD_ITEM)
         copy_elsewhere("  Свет, ")
         first.expect_result("analysis of the copied word", lookup("charrus.vzn", "свет", False))
         # A word the program copies itself is not looked up: "то" from the result's first line.
@@ -186,7 +189,7 @@ def hand_over_and_lookups(folder, config):
         poll("the result's text larger", lambda: ink(first.window) > before * 1.4)
 
         # Text selected in another program, once the selection's item is ticked too.
-        desktop.choose_menu_item(first.window, ["Right", "Down", "Down", "Down"])
+        desktop.choose_menu_item(first.window, CLIPBOARD_ITEM + ["Down"])
         copy_elsewhere("мир", "primary")
         first.expect_result("analysis of the selected word", lookup("charrus.vzn", "мир", False))
         first.close()

@@ -22,8 +22,9 @@ WORD = "motherland"
 # The skin at a first start, Calcium: the colour of a piece's bar and of the marked one.
 BAR = (0x9c, 0xc0, 0xe6)
 MARKED = (0x3b, 0x7c, 0xc0)
-# "Окно" is the second menu: its items "Поверх всех окон", "Доступные скины", «Карта слова».
-WORD_MAP_ITEM = ["Right", "Down", "Down"]
+# "Окно" is the second menu: its items "Поверх всех окон", "Доступные скины", «Список слов»,
+# «Найти в словаре», «Карта слова».
+WORD_MAP_ITEM = ["Right"] + ["Down"] * 4
 
 
 def screenshot(window):
