@@ -10,27 +10,13 @@
 # and checks the round trip: the import lists exactly what the original lists.
 # Options: --entries N (1000000), --runs N (7). Results also go to bench/out/authors.txt.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-entries=1000000
-runs=7
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --entries) entries="$2"; shift 2 ;;
-    --runs) runs="$2"; shift 2 ;;
-    *) echo "usage: bench/authors.sh [--entries N] [--runs N]" >&2; exit 2 ;;
-  esac
-done
-
-"$root/scripts/deps.sh"
-cmake --preset dev -S "$root" >/dev/null
-cmake --build "$root/build" --target vzn vyaz_make_dictionary >/dev/null
-vzn="$root/build/bin/vzn"
-out="$root/bench/out"
-mkdir -p "$out"
-dictionary="$out/words-$entries.vzn"
+usage="bench/authors.sh [--entries N] [--runs N]"
+source "$(dirname "$0")/common.sh"
+parse_options "$@"
+build vzn vyaz_make_dictionary
+dictionary_files
 planted="$out/words-$entries-planted.vzn"
 stardict="$out/stardict-$entries"
-[ -s "$dictionary" ] || "$root/build/bin/vyaz_make_dictionary" --entries "$entries" --seed 1 "$dictionary"
 [ -s "$planted" ] || /usr/bin/python3 "$root/bench/plant_problems.py" "$dictionary" "$planted" 1000
 
 # Wall time and processor time (user + system, in microseconds): on a machine that others share
@@ -45,7 +31,6 @@ once() { # once NAME COMMAND...: one timed run, its output thrown away
   times[$name]+="$(( 10#$end - 10#$start )) "
   cpu[$name]+="$(tail -n 1 "$out/.cpu" | awk '{ printf "%d", ($1 + $2) * 1000000 }') "
 }
-median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 
 cat "$dictionary" "$planted" >/dev/null
 for ((i = 0; i < runs; i++)); do

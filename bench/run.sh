@@ -15,32 +15,14 @@
 # Options: --entries N (1000000), --runs N (7), --tools-only (skip the engine's benchmark and
 # the program's).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-entries=1000000
-runs=7
+usage="bench/run.sh [--entries N] [--runs N] [--tools-only]"
 engine=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --entries) entries="$2"; shift 2 ;;
-    --runs) runs="$2"; shift 2 ;;
-    --tools-only) engine=0; shift ;;
-    *) echo "usage: bench/run.sh [--entries N] [--runs N] [--tools-only]" >&2; exit 2 ;;
-  esac
-done
-
-"$root/scripts/deps.sh"
+extra_option() { [ "$1" = --tools-only ] && engine=0 && return 1; return 0; }
+source "$(dirname "$0")/common.sh"
+parse_options "$@"
 command -v /usr/bin/time >/dev/null || { echo "bench/run.sh needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-cmake --preset bench -S "$root" >/dev/null
-cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_dictionary vyaznoslov bench_main_window bench_word_map >/dev/null
-bin="$root/build/bin"
-out="$root/bench/out"
-mkdir -p "$out"
-dictionary="$out/words-$entries.vzn"
-text="$out/pasted-20000.txt"
-if [ ! -s "$dictionary" ] || [ ! -s "$text" ]; then
-  echo "== making $dictionary"
-  "$bin/vyaz_make_dictionary" --entries "$entries" --seed 1 --pasted-text "$text" --letters 20000 "$dictionary"
-fi
+build vzn vyaz_make_dictionary vyaz_bench_dictionary vyaznoslov bench_main_window bench_word_map
+dictionary_files
 cat "$dictionary" >/dev/null
 word="$(cat "$text")"
 
@@ -62,7 +44,6 @@ once() { # once NAME COMMAND...: one timed run
   times[$name]+="$last "
   if [ "$kb" -gt "${peak[$name]:-0}" ]; then peak[$name]=$kb; fi
 }
-median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 ratios=""
 for ((i = 0; i < runs; i++)); do
   once sort env LC_ALL=C sort "$dictionary"; sorted=$last

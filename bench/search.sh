@@ -11,28 +11,12 @@
 # 20 ms). The summary is also written to bench/out/search.txt.
 # Options: --entries N (1000000), --runs N (7).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-entries=1000000
-runs=7
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --entries) entries="$2"; shift 2 ;;
-    --runs) runs="$2"; shift 2 ;;
-    *) echo "usage: bench/search.sh [--entries N] [--runs N]" >&2; exit 2 ;;
-  esac
-done
-
-cmake --preset dev -S "$root" >/dev/null
-cmake --build "$root/build" --target vzn vyaz_make_dictionary vyaz_bench_search >/dev/null
-bin="$root/build/bin"
-out="$root/bench/out"
-mkdir -p "$out"
-dictionary="$out/words-$entries.vzn"
+usage="bench/search.sh [--entries N] [--runs N]"
+source "$(dirname "$0")/common.sh"
+parse_options "$@"
+build vzn vyaz_make_dictionary vyaz_bench_search
+dictionary_files
 utf8="$out/words-$entries.utf8.txt"
-if [ ! -s "$dictionary" ]; then
-  "$bin/vyaz_make_dictionary" --entries "$entries" --seed 1 --pasted-text "$out/pasted-20000.txt" \
-    --letters 20000 "$dictionary"
-fi
 [ -s "$utf8" ] || iconv -f windows-1251 -t utf-8 "$dictionary" >"$utf8"
 cat "$dictionary" "$utf8" >/dev/null
 
@@ -47,7 +31,6 @@ once() { # once NAME COMMAND...: one timed run, its output into a pipe
   last=$(( 10#$end - 10#$start ))
   times[$name]+="$last "
 }
-median() { printf '%s\n' $1 | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
 for ((i = 0; i < runs; i++)); do
   for text in "${texts[@]}"; do

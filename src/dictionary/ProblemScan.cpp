@@ -581,46 +581,12 @@ template <typename Unit> class Scan {
 // A file without a byte-order mark whose bytes are UTF-8 with something beyond ASCII: the
 // program reads it as windows-1251. Returns where its first such character stands.
 bool looksLikeUtf8(const QByteArray& bytes, qsizetype& firstHigh) {
-    firstHigh = -1;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char b = data[i];
-        if (b == 0)
-            break; // the text ends here
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = 0;
-        std::uint32_t code = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1;
-            code = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2;
-            code = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3;
-            code = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + more >= size)
-            return false;
-        for (int k = 1; k <= more; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (data[i + k] & 0x3F);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        if (firstHigh < 0)
-            firstHigh = i;
-        i += more + 1;
-    }
-    return firstHigh >= 0;
+    // The text ends at a NUL, as the loader reads it.
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
+    const auto high = std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    firstHigh = high == text.end() ? -1 : high - text.begin();
+    return firstHigh >= 0 && text.isValidUtf8();
 }
 
 void warnAboutUtf8(const QByteArray& bytes, ProblemScanResult& result) {

@@ -58,44 +58,6 @@ bool appendUtf8(QByteArray& bytes, QStringView text) {
 
 } // namespace
 
-bool isValidUtf8(QByteArrayView bytes) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char b = data[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = 0;
-        std::uint32_t code = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1;
-            code = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2;
-            code = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3;
-            code = b & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + more >= size)
-            return false;
-        for (int k = 1; k <= more; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (data[i + k] & 0x3Fu);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 QString StarDictWriter::add(QStringView word, QStringView meaning) {
     Entry entry{words_.size(), 0, articles_.size(), 0};
     if (!appendUtf8(words_, word) || !appendUtf8(articles_, meaning)) {
@@ -213,7 +175,7 @@ QString readStarDict(const StarDictFiles& files, StarDictContents& contents) {
             return QStringLiteral(".idx: cut off inside word ") + QString::number(n + 1);
         StarDictEntry entry;
         entry.word = QByteArrayView(idx).sliced(at, nul - at);
-        if (!isValidUtf8(entry.word))
+        if (!entry.word.isValidUtf8())
             return QStringLiteral(".idx: word ") + QString::number(n + 1) + QStringLiteral(" is not UTF-8");
         const char* numbers = idx.constData() + nul + 1;
         const std::uint64_t offset = offsetBits == 64 ? qFromBigEndian<std::uint64_t>(numbers)
@@ -224,7 +186,7 @@ QString readStarDict(const StarDictFiles& files, StarDictContents& contents) {
             return QStringLiteral(".idx: the article of (") + QString::fromUtf8(entry.word) +
                    QStringLiteral(") runs past the end of the .dict");
         entry.article = QByteArrayView(files.dict).sliced(static_cast<qsizetype>(offset), size);
-        if (!isValidUtf8(entry.article))
+        if (!entry.article.isValidUtf8())
             return QStringLiteral(".dict: the article of (") + QString::fromUtf8(entry.word) +
                    QStringLiteral(") is not UTF-8");
         contents.entries.push_back(entry);

@@ -59,6 +59,3 @@ struct StarDictContents {
 // .ifo, an index of another size than the .ifo says, a word count that does not match, an
 // article past the end of the .dict, text that is not UTF-8.
 QString readStarDict(const StarDictFiles& files, StarDictContents& contents);
-
-// Whether bytes are valid UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(QByteArrayView bytes);

@@ -335,7 +335,7 @@ class ConvertRun {
             if (line.isEmpty())
                 continue;
             const QString place = file + u':' + QString::number(lineNumber);
-            if (!isValidUtf8(line)) {
+            if (!QByteArrayView(line).isValidUtf8()) {
                 problems += place + QStringLiteral(": not UTF-8 text");
                 continue;
             }

@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "HintManager.h"
 #include "MainForm.h"
+#include "PictureCheck.h"
 #include "SkinManager.h"
 #include "Unit6.h"
 #include "WindowSet.h"
@@ -24,68 +25,14 @@
 
 namespace {
 
-// Anti-aliasing may round a shade differently on another processor; a real change of look moves
-// a colour by far more than this.
-constexpr int channelTolerance = 2;
-
-bool renewing() {
-    return qEnvironmentVariableIntValue("VYAZ_RENEW_PICTURES") != 0;
-}
-
 // "Calcium (внутренний)" -> "calcium"
 QString fileStem(const QString& skinName) {
     return skinName.section(QLatin1Char(' '), 0, 0).toLower();
 }
 
-// Only the two font families the program falls back to where Tahoma is missing, so that a font
-// installed later on the machine does not change the pictures.
-void pinFonts(const QString& folder) {
-    QFile config(folder + QStringLiteral("/fonts.conf"));
-    if (!config.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(config.fileName()));
-    config.write("<?xml version=\"1.0\"?>\n<fontconfig>\n"
-                 "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
-                 "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
-                 "  <cachedir>" +
-                 folder.toUtf8() +
-                 "/cache</cachedir>\n"
-                 "  <match target=\"font\">\n"
-                 "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
-                 "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
-                 "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
-                 "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
-                 "  </match>\n</fontconfig>\n");
-    qputenv("FONTCONFIG_FILE", config.fileName().toUtf8());
-}
-
-// Empty when the two pictures agree within the tolerance, else what differs.
-QString difference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    int differing = 0;
-    int largest = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x) {
-            const int channel =
-                std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
-                          std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
-            largest = std::max(largest, channel);
-            if (channel > channelTolerance)
-                ++differing;
-        }
-    }
-    if (differing == 0)
-        return QString();
-    return QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest);
-}
-
 } // namespace
+
+using namespace picture_check;
 
 class SkinPicturesTest : public QObject {
     Q_OBJECT

@@ -408,8 +408,10 @@ def keyboard(folder, config):
     expect("saved word", values["sEdit1"], "dos")
 
 
-def main():
-    scratch = tempfile.mkdtemp(prefix="vyaz-e2e-")
+def run_in_scratch(prefix, body, failure_note=""):
+    """Runs body(folder, config) with a working folder holding the three dictionaries and an empty
+    configuration folder, both removed afterwards; says PASS or FAIL and gives the exit status."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
     try:
         folder = os.path.join(scratch, "work")
         config = os.path.join(scratch, "config")
@@ -417,20 +419,28 @@ def main():
         os.makedirs(config)
         for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
             shutil.copy(os.path.join(DATA, name), folder)
-        prepare_keyboard()
-        saved = first_run(folder, config)
-        restarts(folder, config, saved)
-        wrong_type(folder, config)
-        shutil.rmtree(config)
-        os.makedirs(config)
-        keyboard(folder, config)
+        body(folder, config)
     except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
+        print(f"FAIL: {failure}{failure_note}", file=sys.stderr)
         return 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("PASS")
     return 0
+
+
+def scenarios(folder, config):
+    prepare_keyboard()
+    saved = first_run(folder, config)
+    restarts(folder, config, saved)
+    wrong_type(folder, config)
+    shutil.rmtree(config)
+    os.makedirs(config)
+    keyboard(folder, config)
+
+
+def main():
+    return run_in_scratch("vyaz-e2e-", scenarios)
 
 
 if __name__ == "__main__":

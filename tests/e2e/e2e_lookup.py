@@ -15,7 +15,6 @@ window shows is read through the clipboard and compared with `vzn lookup`. Every
 nothing sleeps for a guessed time.
 """
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -214,25 +213,14 @@ def stale_socket(folder, config):
         again.kill()
 
 
+def scenarios(folder, config):
+    command_line(folder, config)
+    hand_over_and_lookups(folder, config)
+    stale_socket(folder, config)
+
+
 def main():
-    scratch = tempfile.mkdtemp(prefix="vyaz-e2e-lookup-")
-    try:
-        folder = os.path.join(scratch, "work")
-        config = os.path.join(scratch, "config")
-        os.makedirs(folder)
-        os.makedirs(config)
-        for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
-            shutil.copy(os.path.join(desktop.DATA, name), folder)
-        command_line(folder, config)
-        hand_over_and_lookups(folder, config)
-        stale_socket(folder, config)
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASS")
-    return 0
+    return desktop.run_in_scratch("vyaz-e2e-lookup-", scenarios)
 
 
 if __name__ == "__main__":

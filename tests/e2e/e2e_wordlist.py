@@ -13,10 +13,8 @@ words come from `vzn search`, which shares the engine. Every wait polls; nothing
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_desktop as e2e  # noqa: E402  (the shared helpers; it reads the same arguments)
@@ -103,24 +101,13 @@ def restarts(folder, config, place):
         program.kill()
 
 
+def scenarios(folder, config):
+    e2e.prepare_keyboard()
+    restarts(folder, config, first_run(folder, config))
+
+
 def main():
-    scratch = tempfile.mkdtemp(prefix="vyaz-e2e-list-")
-    try:
-        folder = os.path.join(scratch, "work")
-        config = os.path.join(scratch, "config")
-        os.makedirs(folder)
-        os.makedirs(config)
-        for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
-            shutil.copy(os.path.join(e2e.DATA, name), folder)
-        e2e.prepare_keyboard()
-        restarts(folder, config, first_run(folder, config))
-    except e2e.Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASS")
-    return 0
+    return e2e.run_in_scratch("vyaz-e2e-list-", scenarios)
 
 
 if __name__ == "__main__":

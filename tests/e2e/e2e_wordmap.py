@@ -9,10 +9,8 @@ result area's selection through the clipboard; restarts the program and finds th
 Every wait polls for what it needs; nothing sleeps for a guessed time.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_desktop as desktop  # noqa: E402  (the shared helpers of the main end-to-end test)
@@ -135,24 +133,13 @@ def restart(folder, config):
         program.kill()
 
 
+def scenarios(folder, config):
+    first_run(folder, config)
+    restart(folder, config)
+
+
 def main():
-    scratch = tempfile.mkdtemp(prefix="vyaz-e2e-map-")
-    try:
-        folder = os.path.join(scratch, "work")
-        config = os.path.join(scratch, "config")
-        os.makedirs(folder)
-        os.makedirs(config)
-        for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
-            shutil.copy(os.path.join(desktop.DATA, name), folder)
-        first_run(folder, config)
-        restart(folder, config)
-    except Failure as failure:
-        print(f"FAIL: {failure} (the screen: e2e_wordmap-failure.png)", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASS")
-    return 0
+    return desktop.run_in_scratch("vyaz-e2e-map-", scenarios, " (the screen: e2e_wordmap-failure.png)")
 
 
 if __name__ == "__main__":
