@@ -491,11 +491,7 @@ class ConvertRun {
         return false;
     }
 
-    void writeError(const QString& text) {
-        if (auto* file = qobject_cast<QFileDevice*>(&out_))
-            file->flush();
-        err_.write(text.toUtf8());
-    }
+    void writeError(const QString& text) { writeVznError(out_, err_, text); }
 
     QIODevice& out_;
     QIODevice& err_;

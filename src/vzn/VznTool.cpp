@@ -470,19 +470,19 @@ class VznRun {
         out_.write(detailsText);
     }
 
-    void writeError(const QString& text) {
-        // Whatever is already buffered for standard output goes first, so a terminal shows
-        // the reports of check in the order of the files.
-        if (auto* file = qobject_cast<QFileDevice*>(&out_))
-            file->flush();
-        err_.write(text.toUtf8());
-    }
+    void writeError(const QString& text) { writeVznError(out_, err_, text); }
 
     QIODevice& out_;
     QIODevice& err_;
 };
 
 } // namespace
+
+void writeVznError(QIODevice& out, QIODevice& err, const QString& text) {
+    if (auto* file = qobject_cast<QFileDevice*>(&out))
+        file->flush();
+    err.write(text.toUtf8());
+}
 
 int runVzn(const QStringList& arguments, QIODevice& out, QIODevice& err) {
     return VznRun(out, err).run(arguments);

@@ -20,3 +20,7 @@ enum VznExitStatus : int {
 // the same engine calls as the main window. Kept apart from main() so tests can drive it with
 // in-memory devices. Arguments exclude the program name. Returns the exit status.
 int runVzn(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+// Writes an error text, after whatever is already buffered for standard output, so that a
+// terminal shows the reports in the order they were made.
+void writeVznError(QIODevice& out, QIODevice& err, const QString& text);
