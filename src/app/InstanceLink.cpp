@@ -46,15 +46,19 @@ QString InstanceLink::serverName() {
 #ifdef Q_OS_WIN
     return name;
 #else
-    // The user's runtime folder is private to the user and cleared at log-out.
+    // The user's runtime folder is private to the user and cleared at log-out. Without one
+    // there is no hand-over: a socket in a shared folder would take words from anyone.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
 #endif
 }
 
 bool InstanceLink::handOver(Request request, const QString& word) {
+    const QString name = serverName();
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(serverName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(connectMilliseconds))
         return false;
     const QByteArray line = request == Request::Word
@@ -71,6 +75,8 @@ bool InstanceLink::handOver(Request request, const QString& word) {
 
 bool InstanceLink::listen() {
     const QString name = serverName();
+    if (name.isEmpty())
+        return false;
     // Asked before listening: Qt may put a new socket in place of a live one of the same name.
     QLocalSocket probe;
     probe.connectToServer(name);

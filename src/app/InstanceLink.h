@@ -21,6 +21,7 @@ class InstanceLink : public QObject {
 
     // The socket's name: one per user, desktop session and settings folder, so that two users,
     // two desktops (a test's private one among them) or two settings folders never meet.
+    // Empty where the user has no private runtime folder: then starts hand nothing over.
     static QString serverName();
 
     // Sends the request to the running instance and waits for its receipt; false when no
