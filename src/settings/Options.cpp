@@ -2,6 +2,7 @@
 
 #include "Registry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 Options::Options(const QString& settingsKey, QObject* parent) : QObject(parent) {
@@ -89,6 +90,9 @@ void Options::Load() {
 }
 
 void Options::Save() {
+    // Nothing to keep: the subkey is not even made (the system registry makes a key on opening).
+    if (std::none_of(kept_.cbegin(), kept_.cend(), [](bool kept) { return kept; }))
+        return;
     Registry registry;
     registry.openKey(key_, true);
     for (auto entry = values_.cbegin(); entry != values_.cend(); ++entry) {
