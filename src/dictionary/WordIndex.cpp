@@ -649,10 +649,10 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
         const Prefixes prefixes{text, starts_.data(), keyLengths_.data()};
         const auto keyedOf = [&](std::uint32_t entry) { return prefixes.keyed(entry); };
         const auto less = [&](const Keyed& a, const Keyed& b) { return prefixes.less(a, b); };
-        // Counted into buckets by the prefix's first bits and placed straight into the order,
-        // each bucket then sorted where it stands: the order itself is the only full-size array
-        // (benchmark FirstListing, and the peak of opening the word list). A bucket for every
-        // sixteen keys or so, up to 65,536 buckets, so that a small dictionary's list costs no more.
+        // Counted into buckets by the prefix's first bits, then sorted bucket by bucket: fewer
+        // comparisons, in short runs that stay in the cache, on both processors (benchmark
+        // FirstListing). A bucket for every sixteen keys or so, up to 65,536 buckets, so that a
+        // small dictionary's list costs no more.
         const int bucketBits = std::clamp(static_cast<int>(std::bit_width(count)) - 4, 1, 16);
         const auto bucketOf = [&](std::uint32_t entry) {
             // The prefix's first 16 bits: two ranks or one UTF-16 unit.
@@ -664,14 +664,19 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
             return static_cast<std::size_t>(leading >> (16 - bucketBits));
         };
         const std::size_t buckets = std::size_t{1} << bucketBits;
-        // Each half of the entries counted and placed by its own thread, the second half's
+        // Each half of the entries counted and later taken by its own thread, the second half's
         // entries after the first's in each bucket.
         std::vector<std::uint32_t> firstCursors(buckets, 0);
         std::vector<std::uint32_t> secondCursors(buckets, 0);
         const std::uint32_t half = count / 2;
+        // Each entry's bucket, for the batches below to find their entries without the keys.
+        std::vector<std::uint16_t> bucketIds(count);
         const auto countHalf = [&](std::uint32_t from, std::uint32_t to, std::vector<std::uint32_t>& counts) {
-            for (std::uint32_t entry = from; entry < to; ++entry)
-                ++counts[bucketOf(entry)];
+            for (std::uint32_t entry = from; entry < to; ++entry) {
+                const auto bucket = static_cast<std::uint16_t>(bucketOf(entry));
+                bucketIds[entry] = bucket;
+                ++counts[bucket];
+            }
         };
         {
             BesideJob second(count, secondThreadMinimum_, [&] { countHalf(half, count, secondCursors); });
@@ -685,14 +690,14 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
             secondCursors[bucket] = start + firstCursors[bucket];
             firstCursors[bucket] = start;
         }
-        // The buckets are sorted a batch at a time in one array of prefixes, an eighth of the
-        // entries or the largest bucket: each batch reads the keys straight through, as stored,
-        // and takes the prefixes of its own buckets, for a pass over the keys costs less than
-        // fetching them one by one; the order itself is the only array of all the entries.
+        // The buckets are sorted a batch at a time in one array of prefixes as long as an eighth
+        // of the entries or the largest bucket, the order and the buckets being the only arrays
+        // of all the entries (the peak of opening the word list). Each batch takes its entries'
+        // prefixes in the order they are stored, and the processor fetches them ahead.
         std::size_t batchSize = std::max<std::size_t>(std::size_t{1} << 12, count / 8);
         for (std::size_t bucket = 0; bucket < buckets; ++bucket)
             batchSize = std::max<std::size_t>(batchSize, bucketStarts[bucket + 1] - bucketStarts[bucket]);
-        // The batches, as runs of buckets, and each entry's batch.
+        // The batches, as runs of buckets.
         std::vector<std::size_t> batchStarts{0};
         for (std::size_t bucket = 0; bucket < buckets; ++bucket)
             if (bucketStarts[bucket + 1] - bucketStarts[batchStarts.back()] > batchSize)
@@ -703,16 +708,6 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
             std::fill(batchOfBucket.begin() + static_cast<std::ptrdiff_t>(batchStarts[batch]),
                       batchOfBucket.begin() + static_cast<std::ptrdiff_t>(batchStarts[batch + 1]),
                       static_cast<std::uint8_t>(batch));
-        std::vector<std::uint8_t> batchOf(count);
-        const auto markHalf = [&](std::uint32_t from, std::uint32_t to) {
-            for (std::uint32_t entry = from; entry < to; ++entry)
-                batchOf[entry] = batchOfBucket[bucketOf(entry)];
-        };
-        {
-            BesideJob second(count, secondThreadMinimum_, [&] { markHalf(half, count); });
-            markHalf(0, half);
-            second.wait();
-        }
         std::vector<Keyed> scratch;
         for (std::size_t batch = 0; batch + 1 < batchStarts.size(); ++batch) {
             const std::size_t fromBucket = batchStarts[batch];
@@ -722,12 +717,22 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
             scratch.resize(batchEnd - batchStart);
             const auto takeHalf = [&](std::uint32_t from, std::uint32_t to,
                                       std::vector<std::uint32_t>& cursors) {
-                for (std::uint32_t entry = from; entry < to; ++entry) {
-                    if (batchOf[entry] != batch)
-                        continue;
-                    const Keyed keyedEntry = keyedOf(entry);
-                    const auto bucket = static_cast<std::size_t>(keyedEntry.high >> (64 - bucketBits));
-                    scratch[cursors[bucket]++ - batchStart] = keyedEntry;
+                // The batch's entries gathered a few at a time and their keys asked for at
+                // once, so that the reads overlap.
+                std::array<std::uint32_t, 64> taken;
+                for (std::uint32_t entry = from; entry < to;) {
+                    std::size_t n = 0;
+                    for (; entry < to && n < taken.size(); ++entry) {
+                        if (batchOfBucket[bucketIds[entry]] == batch)
+                            taken[n++] = entry;
+                    }
+                    for (std::size_t i = 0; i < n; ++i)
+                        prefetch(text + starts_[taken[i]]);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const Keyed keyedEntry = keyedOf(taken[i]);
+                        const auto bucket = static_cast<std::size_t>(keyedEntry.high >> (64 - bucketBits));
+                        scratch[cursors[bucket]++ - batchStart] = keyedEntry;
+                    }
                 }
             };
             {
