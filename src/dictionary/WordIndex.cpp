@@ -669,12 +669,11 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
         std::vector<std::uint32_t> firstCursors(buckets, 0);
         std::vector<std::uint32_t> secondCursors(buckets, 0);
         const std::uint32_t half = count / 2;
-        // Each entry's bucket, for the batches below to find their entries without the keys.
-        std::vector<std::uint16_t> bucketIds(count);
         const auto countHalf = [&](std::uint32_t from, std::uint32_t to, std::vector<std::uint32_t>& counts) {
             for (std::uint32_t entry = from; entry < to; ++entry) {
-                const auto bucket = static_cast<std::uint16_t>(bucketOf(entry));
-                bucketIds[entry] = bucket;
+                // Each entry's bucket waits in the order, which is filled only later.
+                const auto bucket = static_cast<std::uint32_t>(bucketOf(entry));
+                order[entry] = bucket;
                 ++counts[bucket];
             }
         };
@@ -708,6 +707,10 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
             std::fill(batchOfBucket.begin() + static_cast<std::ptrdiff_t>(batchStarts[batch]),
                       batchOfBucket.begin() + static_cast<std::ptrdiff_t>(batchStarts[batch + 1]),
                       static_cast<std::uint8_t>(batch));
+        // Each entry's batch, for the batches to find their entries without reading the keys.
+        std::vector<std::uint8_t> batchOf(count);
+        std::transform(order.begin(), order.end(), batchOf.begin(),
+                       [&](std::uint32_t bucket) { return batchOfBucket[bucket]; });
         std::vector<Keyed> scratch;
         for (std::size_t batch = 0; batch + 1 < batchStarts.size(); ++batch) {
             const std::size_t fromBucket = batchStarts[batch];
@@ -723,7 +726,7 @@ std::vector<std::uint32_t> WordIndex::sortedOrder() const {
                 for (std::uint32_t entry = from; entry < to;) {
                     std::size_t n = 0;
                     for (; entry < to && n < taken.size(); ++entry) {
-                        if (batchOfBucket[bucketIds[entry]] == batch)
+                        if (batchOf[entry] == batch)
                             taken[n++] = entry;
                     }
                     for (std::size_t i = 0; i < n; ++i)
