@@ -137,7 +137,7 @@ int orderOnce(const char* file) {
     const double loaded = peakMemoryMegabytes();
     QElapsedTimer timer;
     timer.start();
-    const std::clock_t processor = std::clock(); // both threads' time, less swayed by other work
+    const std::clock_t processor = std::clock(); // on Linux, all threads: less swayed by other work
     dictionary.words.prepareKeyOrder();
     const double used = static_cast<double>(std::clock() - processor) * 1000 / CLOCKS_PER_SEC;
     const double ordered = peakMemoryMegabytes();
