@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -129,11 +130,30 @@ int loadOnce(const char* file) {
     return 0;
 }
 
+// The peak after a load and after the first key order (what opening the word list adds).
+int orderOnce(const char* file) {
+    Dictionary dictionary;
+    dictionary.Load(QString::fromLocal8Bit(file));
+    const double loaded = peakMemoryMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t processor = std::clock(); // on Linux, all threads: less swayed by other work
+    dictionary.words.prepareKeyOrder();
+    const double used = static_cast<double>(std::clock() - processor) * 1000 / CLOCKS_PER_SEC;
+    const double ordered = peakMemoryMegabytes();
+    std::printf(
+        "key order %.1f ms (processor %.1f ms); peak memory %.1f MB loaded, %.1f MB ordered (+%.1f %%)\n",
+        static_cast<double>(timer.nsecsElapsed()) / 1e6, used, loaded, ordered, (ordered / loaded - 1) * 100);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0)
         return loadOnce(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--order-once") == 0)
+        return orderOnce(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

@@ -187,6 +187,8 @@ class WordIndex {
     // Sorted on the first call after a load, by whichever thread comes first; the others wait.
     const std::vector<std::uint32_t>& ordinalOrder() const;
     std::vector<std::uint32_t> sortedOrder() const;
+    // Puts these entries in key order.
+    void sortByKey(std::vector<std::uint32_t>& entries) const;
     // The entries that hold a searched text, in file order.
     std::vector<std::uint32_t> foundEntries(QStringView text, SearchScope scope,
                                             const std::atomic<bool>* cancel) const;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 #if VYAZ_SSE2
@@ -566,96 +567,199 @@ const std::vector<std::uint32_t>& WordIndex::ordinalOrder() const {
     return ordinalOrder_->order;
 }
 
-std::vector<std::uint32_t> WordIndex::sortedOrder() const {
-    // Sort entry numbers under a prefix of each lower-cased key packed into 96 bits: twelve
-    // windows-1251 units by their rank in Unicode order, or six UTF-16 units; 0 pads a short key,
-    // which sorts it first. The keys themselves are compared only where prefixes are equal.
-    struct Keyed {
-        std::uint64_t high;
-        std::uint32_t low;
-        std::uint32_t entry;
-    };
+namespace {
+
+// Keys put in order under a prefix of each lower-cased key packed into 96 bits: twelve
+// windows-1251 units by their rank in Unicode order, or six UTF-16 units; 0 pads a short key,
+// which sorts it first. The keys themselves are compared only where prefixes are equal.
+struct Keyed {
+    std::uint64_t high;
+    std::uint32_t low;
+    std::uint32_t entry;
+};
+
+template <typename Unit> struct KeyPrefixes {
+    static constexpr int kBits = sizeof(Unit) == 1 ? 8 : 16;
+    static constexpr std::uint32_t kUnits = 96 / kBits;
+    const Unit* text;
+    const std::uint32_t* starts;
+    const std::uint32_t* keyLengths;
     const std::array<std::uint8_t, 256>& rank = windows1251Ranks();
-    const std::uint32_t prefixUnits = units_.isWide ? 6 : 12;
-    std::vector<Keyed> keyed(size());
+
+    std::uint64_t rankOf(Unit unit) const {
+        if constexpr (kBits == 8)
+            return rank[unit];
+        else
+            return loweredUnit(unit);
+    }
+    Keyed keyed(std::uint32_t entry) const {
+        const Unit* key = text + starts[entry];
+        const std::uint32_t length = std::min(keyLengths[entry], kUnits);
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        for (std::uint32_t i = 0; i < kUnits; ++i) {
+            const std::uint64_t unit = i < length ? rankOf(key[i]) : 0;
+            if (i < 64 / kBits)
+                high = (high << kBits) | unit;
+            else
+                low = (low << kBits) | unit;
+        }
+        return Keyed{high, static_cast<std::uint32_t>(low), entry};
+    }
+    bool less(const Keyed& a, const Keyed& b) const {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const Unit* keyA = text + starts[a.entry];
+        const Unit* keyB = text + starts[b.entry];
+        const std::uint32_t lengthA = keyLengths[a.entry];
+        const std::uint32_t lengthB = keyLengths[b.entry];
+        const std::uint32_t common = std::min(lengthA, lengthB);
+        for (std::uint32_t i = kUnits; i < common; ++i) {
+            const char16_t unitA = loweredUnit(keyA[i]);
+            const char16_t unitB = loweredUnit(keyB[i]);
+            if (unitA != unitB)
+                return unitA < unitB;
+        }
+        return lengthA < lengthB;
+    }
+};
+
+} // namespace
+
+void WordIndex::sortByKey(std::vector<std::uint32_t>& entries) const {
     withUnits(units_, [&](const auto* text) {
-        constexpr int kBits = sizeof(*text) == 1 ? 8 : 16;
-        const auto makeKeyed = [&](std::uint32_t from, std::uint32_t to) {
-            for (std::uint32_t entry = from; entry < to; ++entry) {
-                const auto* key = text + starts_[entry];
-                const std::uint32_t length = std::min(keyLengths_[entry], prefixUnits);
-                std::uint64_t high = 0;
-                std::uint64_t low = 0;
-                for (std::uint32_t i = 0; i < prefixUnits; ++i) {
-                    std::uint64_t unit = 0;
-                    if (i < length) {
-                        if constexpr (kBits == 8)
-                            unit = rank[key[i]];
-                        else
-                            unit = loweredUnit(key[i]);
-                    }
-                    if (i < 64 / kBits)
-                        high = (high << kBits) | unit;
-                    else
-                        low = (low << kBits) | unit;
-                }
-                keyed[entry] = {high, static_cast<std::uint32_t>(low), entry};
-            }
-        };
-        const auto count = static_cast<std::uint32_t>(size());
-        BesideJob secondKeyed(count, secondThreadMinimum_, [&] { makeKeyed(count / 2, count); });
-        makeKeyed(0, count / 2);
-        secondKeyed.wait();
-        const auto less = [&](const Keyed& a, const Keyed& b) {
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            const auto* keyA = text + starts_[a.entry];
-            const auto* keyB = text + starts_[b.entry];
-            const std::uint32_t lengthA = keyLengths_[a.entry];
-            const std::uint32_t lengthB = keyLengths_[b.entry];
-            const std::uint32_t common = std::min(lengthA, lengthB);
-            for (std::uint32_t i = prefixUnits; i < common; ++i) {
-                const char16_t unitA = loweredUnit(keyA[i]);
-                const char16_t unitB = loweredUnit(keyB[i]);
-                if (unitA != unitB)
-                    return unitA < unitB;
-            }
-            return lengthA < lengthB;
-        };
-        // Scattered into buckets by the prefix's first bits, then each bucket sorted on its own,
-        // a run of buckets that holds about half the keys beside this thread: fewer comparisons,
-        // in short runs that stay in the cache, on both processors (benchmark FirstListing). A bucket for
-        // every sixteen keys or so, up to 65,536 buckets, so that a small dictionary's list costs no more.
-        const int bucketBits = std::clamp(static_cast<int>(std::bit_width(keyed.size())) - 4, 1, 16);
-        const auto bucketOf = [bucketBits](const Keyed& keyedEntry) {
-            return static_cast<std::size_t>(keyedEntry.high >> (64 - bucketBits));
-        };
-        std::vector<std::uint32_t> bucketStarts((std::size_t{1} << bucketBits) + 1, 0);
-        for (const Keyed& keyedEntry : keyed)
-            ++bucketStarts[bucketOf(keyedEntry) + 1];
-        std::partial_sum(bucketStarts.begin(), bucketStarts.end(), bucketStarts.begin());
-        std::vector<Keyed> bucketed(keyed.size());
-        std::vector<std::uint32_t> cursors(bucketStarts.begin(), bucketStarts.end() - 1);
-        for (const Keyed& keyedEntry : keyed)
-            bucketed[cursors[bucketOf(keyedEntry)]++] = keyedEntry;
-        keyed = std::move(bucketed);
-        const auto sortBuckets = [&](std::size_t from, std::size_t to) {
-            for (std::size_t bucket = from; bucket < to; ++bucket)
-                std::sort(keyed.begin() + bucketStarts[bucket], keyed.begin() + bucketStarts[bucket + 1],
-                          less);
-        };
-        const std::size_t buckets = bucketStarts.size() - 1;
-        const auto middle = static_cast<std::size_t>(
-            std::lower_bound(bucketStarts.begin(), bucketStarts.end() - 1, size() / 2) -
-            bucketStarts.begin());
-        BesideJob secondHalf(keyed.size(), secondThreadMinimum_, [&] { sortBuckets(middle, buckets); });
-        sortBuckets(0, middle);
-        secondHalf.wait();
+        const KeyPrefixes<std::remove_cv_t<std::remove_pointer_t<decltype(text)>>> prefixes{
+            text, starts_.data(), keyLengths_.data()};
+        std::vector<Keyed> keyed(entries.size());
+        std::transform(entries.begin(), entries.end(), keyed.begin(),
+                       [&](std::uint32_t entry) { return prefixes.keyed(entry); });
+        std::sort(keyed.begin(), keyed.end(),
+                  [&](const Keyed& a, const Keyed& b) { return prefixes.less(a, b); });
+        std::transform(keyed.begin(), keyed.end(), entries.begin(), [](const Keyed& k) { return k.entry; });
     });
-    std::vector<std::uint32_t> order(size());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].entry;
+}
+
+std::vector<std::uint32_t> WordIndex::sortedOrder() const {
+    const auto count = static_cast<std::uint32_t>(size());
+    std::vector<std::uint32_t> order(count);
+    withUnits(units_, [&](const auto* text) {
+        using Prefixes = KeyPrefixes<std::remove_cv_t<std::remove_pointer_t<decltype(text)>>>;
+        const Prefixes prefixes{text, starts_.data(), keyLengths_.data()};
+        const auto keyedOf = [&](std::uint32_t entry) { return prefixes.keyed(entry); };
+        const auto less = [&](const Keyed& a, const Keyed& b) { return prefixes.less(a, b); };
+        // Counted into buckets by the prefix's first bits, then sorted bucket by bucket: fewer
+        // comparisons, in short runs that stay in the cache, on both processors (benchmark
+        // FirstListing). A bucket for every sixteen keys or so, up to 65,536 buckets, so that a
+        // small dictionary's list costs no more.
+        const int bucketBits = std::clamp(static_cast<int>(std::bit_width(count)) - 4, 1, 16);
+        const auto bucketOf = [&](std::uint32_t entry) {
+            // The prefix's first 16 bits: two ranks or one UTF-16 unit.
+            const auto* key = text + starts_[entry];
+            const std::uint32_t length = keyLengths_[entry];
+            std::uint64_t leading = length > 0 ? prefixes.rankOf(key[0]) : 0;
+            if constexpr (Prefixes::kBits == 8)
+                leading = (leading << 8) | (length > 1 ? prefixes.rankOf(key[1]) : 0);
+            return static_cast<std::size_t>(leading >> (16 - bucketBits));
+        };
+        const std::size_t buckets = std::size_t{1} << bucketBits;
+        // Each half of the entries counted and later taken by its own thread, the second half's
+        // entries after the first's in each bucket.
+        std::vector<std::uint32_t> firstCursors(buckets, 0);
+        std::vector<std::uint32_t> secondCursors(buckets, 0);
+        const std::uint32_t half = count / 2;
+        const auto countHalf = [&](std::uint32_t from, std::uint32_t to, std::vector<std::uint32_t>& counts) {
+            for (std::uint32_t entry = from; entry < to; ++entry) {
+                // Each entry's bucket waits in the order, which is filled only later.
+                const auto bucket = static_cast<std::uint32_t>(bucketOf(entry));
+                order[entry] = bucket;
+                ++counts[bucket];
+            }
+        };
+        {
+            BesideJob second(count, secondThreadMinimum_, [&] { countHalf(half, count, secondCursors); });
+            countHalf(0, half, firstCursors);
+            second.wait();
+        }
+        std::vector<std::uint32_t> bucketStarts(buckets + 1, 0);
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+            const std::uint32_t start = bucketStarts[bucket];
+            bucketStarts[bucket + 1] = start + firstCursors[bucket] + secondCursors[bucket];
+            secondCursors[bucket] = start + firstCursors[bucket];
+            firstCursors[bucket] = start;
+        }
+        // The buckets are sorted a batch at a time in one array of prefixes as long as an eighth
+        // of the entries or the largest bucket, the order and the buckets being the only arrays
+        // of all the entries (the peak of opening the word list). Each batch takes its entries'
+        // prefixes in the order they are stored, and the processor fetches them ahead.
+        std::size_t batchSize = std::max<std::size_t>(std::size_t{1} << 12, count / 8);
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+            batchSize = std::max<std::size_t>(batchSize, bucketStarts[bucket + 1] - bucketStarts[bucket]);
+        // The batches, as runs of buckets.
+        std::vector<std::size_t> batchStarts{0};
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+            if (bucketStarts[bucket + 1] - bucketStarts[batchStarts.back()] > batchSize)
+                batchStarts.push_back(bucket);
+        batchStarts.push_back(buckets);
+        std::vector<std::uint8_t> batchOfBucket(buckets);
+        for (std::size_t batch = 0; batch + 1 < batchStarts.size(); ++batch)
+            std::fill(batchOfBucket.begin() + static_cast<std::ptrdiff_t>(batchStarts[batch]),
+                      batchOfBucket.begin() + static_cast<std::ptrdiff_t>(batchStarts[batch + 1]),
+                      static_cast<std::uint8_t>(batch));
+        // Each entry's batch, for the batches to find their entries without reading the keys.
+        std::vector<std::uint8_t> batchOf(count);
+        std::transform(order.begin(), order.end(), batchOf.begin(),
+                       [&](std::uint32_t bucket) { return batchOfBucket[bucket]; });
+        std::vector<Keyed> scratch;
+        for (std::size_t batch = 0; batch + 1 < batchStarts.size(); ++batch) {
+            const std::size_t fromBucket = batchStarts[batch];
+            const std::size_t toBucket = batchStarts[batch + 1];
+            const std::uint32_t batchStart = bucketStarts[fromBucket];
+            const std::uint32_t batchEnd = bucketStarts[toBucket];
+            scratch.resize(batchEnd - batchStart);
+            const auto takeHalf = [&](std::uint32_t from, std::uint32_t to,
+                                      std::vector<std::uint32_t>& cursors) {
+                // The batch's entries gathered a few at a time and their keys asked for at
+                // once, so that the reads overlap.
+                std::array<std::uint32_t, 64> taken;
+                for (std::uint32_t entry = from; entry < to;) {
+                    std::size_t n = 0;
+                    for (; entry < to && n < taken.size(); ++entry) {
+                        if (batchOf[entry] == batch)
+                            taken[n++] = entry;
+                    }
+                    for (std::size_t i = 0; i < n; ++i)
+                        prefetch(text + starts_[taken[i]]);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const Keyed keyedEntry = keyedOf(taken[i]);
+                        const auto bucket = static_cast<std::size_t>(keyedEntry.high >> (64 - bucketBits));
+                        scratch[cursors[bucket]++ - batchStart] = keyedEntry;
+                    }
+                }
+            };
+            {
+                BesideJob second(count, secondThreadMinimum_, [&] { takeHalf(half, count, secondCursors); });
+                takeHalf(0, half, firstCursors);
+                second.wait();
+            }
+            const auto sortBuckets = [&](std::size_t from, std::size_t to) {
+                for (std::size_t bucket = from; bucket < to; ++bucket)
+                    std::sort(scratch.begin() + (bucketStarts[bucket] - batchStart),
+                              scratch.begin() + (bucketStarts[bucket + 1] - batchStart), less);
+            };
+            const auto middle = static_cast<std::size_t>(
+                std::lower_bound(bucketStarts.begin() + static_cast<std::ptrdiff_t>(fromBucket),
+                                 bucketStarts.begin() + static_cast<std::ptrdiff_t>(toBucket),
+                                 batchStart + (batchEnd - batchStart) / 2) -
+                bucketStarts.begin());
+            BesideJob second(batchEnd - batchStart, secondThreadMinimum_,
+                             [&] { sortBuckets(middle, toBucket); });
+            sortBuckets(fromBucket, middle);
+            second.wait();
+            std::transform(scratch.begin(), scratch.end(), order.begin() + batchStart,
+                           [](const Keyed& k) { return k.entry; });
+        }
+    });
     return order;
 }

@@ -18,6 +18,13 @@
 
 namespace {
 
+// Asks the processor to bring `address` into its cache ahead of use.
+void prefetch([[maybe_unused]] const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
+}
+
 template <typename Use> decltype(auto) withStoredUnits(const DictionaryText& text, Use&& use) {
     if (text.isWide)
         return use(QStringView(text.wide).utf16());
@@ -260,44 +267,24 @@ WordIndex::forEachFound(QStringView text, SearchScope scope,
         for (const std::uint32_t position : positions)
             found.push_back(ordinalOrder()[position]);
     } else {
-        withStoredUnits(units_, [&](const auto* units) {
-            // Sorted under the first four lowered units of each key, packed into 64 bits (0 pads
-            // a short key, which sorts it first); the keys are compared only where those agree.
-            constexpr std::uint32_t kPacked = 4;
-            struct Keyed {
-                std::uint64_t prefix;
-                std::uint32_t entry;
-            };
-            std::vector<Keyed> keyed;
-            keyed.reserve(found.size());
-            for (const std::uint32_t entry : found) {
-                const auto* key = units + starts_[entry];
-                std::uint64_t prefix = 0;
-                for (std::uint32_t i = 0; i < kPacked; ++i)
-                    prefix = (prefix << 16) | (i < keyLengths_[entry] ? loweredUnit(key[i]) : 0u);
-                keyed.push_back({prefix, entry});
-            }
-            std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-                if (a.prefix != b.prefix)
-                    return a.prefix < b.prefix;
-                const auto* keyA = units + starts_[a.entry];
-                const auto* keyB = units + starts_[b.entry];
-                const std::uint32_t common = std::min(keyLengths_[a.entry], keyLengths_[b.entry]);
-                for (std::uint32_t i = kPacked; i < common; ++i) {
-                    const char16_t unitA = loweredUnit(keyA[i]);
-                    const char16_t unitB = loweredUnit(keyB[i]);
-                    if (unitA != unitB)
-                        return unitA < unitB;
-                }
-                return keyLengths_[a.entry] < keyLengths_[b.entry];
-            });
-            for (std::size_t i = 0; i < keyed.size(); ++i)
-                found[i] = keyed[i].entry;
-        });
+        sortByKey(found);
     }
+    // In key order the entries lie all over memory: each is asked for ahead of its turn, where
+    // it is stored a while before its text.
+    constexpr std::size_t kAhead = 16;
+    const char* const stored =
+        withStoredUnits(units_, [](const auto* units) { return reinterpret_cast<const char*>(units); });
+    const std::size_t unitSize = units_.isWide ? 2 : 1;
     QString key;
     QString value;
-    for (const std::uint32_t entry : found) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i + 2 * kAhead < found.size()) {
+            prefetch(&starts_[found[i + 2 * kAhead]]);
+            prefetch(&keyLengths_[found[i + 2 * kAhead]]);
+        }
+        if (i + kAhead < found.size())
+            prefetch(stored + starts_[found[i + kAhead]] * unitSize);
+        const std::uint32_t entry = found[i];
         key.truncate(0);
         value.truncate(0);
         appendKey(entry, key);

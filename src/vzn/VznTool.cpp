@@ -15,6 +15,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -108,10 +109,12 @@ Exit status:
 )";
 
 // Plain output shows the "\r\n" that joins the lines of a translation as an ordinary line break.
-QByteArray plainUtf8(const QString& text) {
-    QByteArray bytes = text.toUtf8();
+// Writes the text in UTF-8 over `bytes`, whose memory is kept from line to line.
+void writePlainUtf8(QStringView text, QByteArray& bytes) {
+    QStringEncoder encoder(QStringConverter::Utf8);
+    bytes.resize(encoder.requiredSpace(text.size()));
     char* const data = bytes.data();
-    const qsizetype size = bytes.size();
+    const qsizetype size = encoder.appendToBuffer(data, text) - data;
     qsizetype kept = 0;
     for (qsizetype i = 0; i < size; ++i) {
         if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
@@ -119,7 +122,6 @@ QByteArray plainUtf8(const QString& text) {
         data[kept++] = data[i];
     }
     bytes.truncate(kept);
-    return bytes;
 }
 
 // Prints each item as it arrives, so a long lookup never piles up in memory: as plain text, or as
@@ -138,7 +140,7 @@ class ItemPrinter final : public LineList {
             buffer_.append(first_ ? "[" : ", ");
             appendJsonString(buffer_, item);
         } else {
-            buffer_ = plainUtf8(item);
+            writePlainUtf8(item, buffer_);
             if (!itemsEndTheirLines_)
                 buffer_.append('\n');
         }

@@ -100,6 +100,7 @@ class DictionaryTest : public QObject {
     void listAll_data();
     void listAll();
     void listAllCallsClearThenOneAdd();
+    void listAllOfALargeFile_data();
     void listAllOfALargeFile();
 
     void windows1251Tables();
@@ -726,7 +727,14 @@ void DictionaryTest::listAllCallsClearThenOneAdd() {
 // Listed sixteen units at a time where they allow, by the tables where they do not, in two
 // halves at once, the keys sorted in two runs at once: every windows-1251 unit, at every place
 // in a key or a value, with line breaks.
+void DictionaryTest::listAllOfALargeFile_data() {
+    QTest::addColumn<QByteArray>("lead");
+    QTest::newRow("keys all over") << QByteArray();
+    QTest::newRow("keys that all begin alike") << QByteArray("\xEF\xF0"); // "пр"
+}
+
 void DictionaryTest::listAllOfALargeFile() {
+    QFETCH(QByteArray, lead);
     QByteArray units; // what keys may hold, but for the "~" that ends a key's own part
     for (int byte = 1; byte < 256; ++byte) {
         if (!QByteArray(";^\" \r\n~").contains(static_cast<char>(byte)))
@@ -742,7 +750,7 @@ void DictionaryTest::listAllOfALargeFile() {
     QByteArray bytes = "Vyaznoslov\r\n1\r\n;\r\n";
     QList<std::pair<QString, QString>> lines;
     for (int pair = 0; pair < 70000; ++pair) { // enough for every step to take two threads
-        const QByteArray key = some(24) + "~" + QByteArray::number(pair);
+        const QByteArray key = lead + some(24) + "~" + QByteArray::number(pair);
         QByteArray value = some(40);
         if (random.bounded(8) == 0)
             value += "^x" + some(20); // a break that ends a value is not kept
