@@ -35,6 +35,7 @@
 #include "DictionaryText.h"
 #include "LineList.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -81,6 +82,12 @@ class WordIndex {
     std::optional<QString> value(QStringView key) const;
     // Every entry in ascending ordinal UTF-16 order of the keys.
     void forEach(const std::function<void(QStringView key, QStringView value)>& visit) const;
+    // The same as UTF-8, without a string for each entry (KeyOrderUtf8.cpp): the lower-cased key
+    // and the value with "\n" for each line break. `encodable` is false for an entry that holds a
+    // lone surrogate, which UTF-8 cannot carry (U+FFFD stands in its place). Stops when `visit`
+    // returns false.
+    void forEachUtf8(
+        const std::function<bool(QByteArrayView key, QByteArrayView value, bool encodable)>& visit) const;
 
     // Key order (KeyOrder.cpp). A position counts the keys in ascending ordinal order from 0; a
     // key or prefix given is already lower-cased. The order is sorted by the first call that

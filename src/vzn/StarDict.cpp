@@ -64,10 +64,6 @@ QString StarDictWriter::add(QStringView word, QStringView meaning) {
         return QStringLiteral("the entry (") + word.toString() +
                QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict cannot carry");
     }
-    entry.wordSize = words_.size() - entry.wordAt;
-    if (entry.wordSize >= 256)
-        return QStringLiteral("the word (") + word.toString() +
-               QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
     // "\r\n" to "\n", in place.
     char* const article = articles_.data() + entry.articleAt;
     const qsizetype size = articles_.size() - entry.articleAt;
@@ -78,7 +74,33 @@ QString StarDictWriter::add(QStringView word, QStringView meaning) {
         article[kept++] = article[i];
     }
     articles_.resize(entry.articleAt + kept);
-    entry.articleSize = kept;
+    return addLast(entry.wordAt, entry.articleAt);
+}
+
+void StarDictWriter::reserve(std::size_t entries, qsizetype wordBytes, qsizetype articleBytes) {
+    entries_.reserve(entries);
+    words_.reserve(wordBytes);
+    articles_.reserve(articleBytes);
+}
+
+QString StarDictWriter::addUtf8(QByteArrayView word, QByteArrayView meaning) {
+    const qsizetype wordAt = words_.size();
+    const qsizetype articleAt = articles_.size();
+    char* const wordTo = makeRoom(words_, word.size());
+    if (!word.isEmpty())
+        std::memcpy(wordTo, word.data(), static_cast<std::size_t>(word.size()));
+    char* const meaningTo = makeRoom(articles_, meaning.size());
+    if (!meaning.isEmpty())
+        std::memcpy(meaningTo, meaning.data(), static_cast<std::size_t>(meaning.size()));
+    return addLast(wordAt, articleAt);
+}
+
+// Takes the entry whose word and article were appended last.
+QString StarDictWriter::addLast(qsizetype wordAt, qsizetype articleAt) {
+    const Entry entry{wordAt, words_.size() - wordAt, articleAt, articles_.size() - articleAt};
+    if (entry.wordSize >= 256)
+        return QStringLiteral("the word (") + QString::fromUtf8(wordOf(entry)) +
+               QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
     if (articles_.size() > qsizetype{0xFFFFFFFF})
         return QStringLiteral("the articles come to more than 4 GB, more than a StarDict index can point to");
     if (!entries_.empty() && starDictCompare(wordOf(entries_.back()), wordOf(entry)) > 0)

@@ -23,10 +23,15 @@ class StarDictWriter {
     // Adds an entry whose meaning has "\r\n" line breaks. Returns an error text instead when the
     // entry cannot be carried (a lone surrogate, a word of 256 UTF-8 bytes or more).
     QString add(QStringView word, QStringView meaning);
+    // Room for about this many entries and bytes of words and articles, asked for once.
+    void reserve(std::size_t entries, qsizetype wordBytes, qsizetype articleBytes);
+    // The same for an entry already in UTF-8, its meaning with "\n" line breaks.
+    QString addUtf8(QByteArrayView word, QByteArrayView meaning);
     // The files of the entries added, named bookName.
     void finish(const QString& bookName, StarDictFiles& files);
 
   private:
+    QString addLast(qsizetype wordAt, qsizetype articleAt);
     struct Entry {
         qsizetype wordAt;
         qsizetype wordSize;

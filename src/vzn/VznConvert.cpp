@@ -414,10 +414,17 @@ class ConvertRun {
         if (name.isEmpty())
             name = QFileInfo(file).completeBaseName();
         StarDictWriter writer;
+        // UTF-8 takes up to twice the bytes of windows-1251 text, and most of it is meanings.
+        const qint64 fileSize = QFileInfo(file).size();
+        writer.reserve(dictionary.words.size(), static_cast<qsizetype>(fileSize / 2),
+                       static_cast<qsizetype>(fileSize + fileSize / 2));
         QString problem;
-        dictionary.words.forEach([&](QStringView key, QStringView value) {
-            if (problem.isEmpty())
-                problem = writer.add(key, value);
+        dictionary.words.forEachUtf8([&](QByteArrayView key, QByteArrayView value, bool encodable) {
+            problem = encodable ? writer.addUtf8(key, value)
+                                : QStringLiteral("the entry (") + QString::fromUtf8(key) +
+                                      QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict "
+                                                     "cannot carry");
+            return problem.isEmpty();
         });
         if (!problem.isEmpty()) {
             writeError(file + QStringLiteral(": ") + problem + QStringLiteral("; nothing written\n"));
