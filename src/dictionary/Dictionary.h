@@ -234,6 +234,8 @@ class Dictionary {
     // Adds the entries of one dictionary file. Throws DictionaryError for a missing or malformed
     // file and FileReadError for one that exists but cannot be read.
     void Load(QString fileName, const LoadOptions& options = {});
+    // The same for the bytes of a dictionary file not written yet; throws DictionaryError.
+    void LoadBytes(const QByteArray& bytes, const LoadOptions& options = {});
     // Clears the list, then appends "word - translation" and, with pieces, the same for every
     // shorter piece of the word the dictionary knows. The word is looked up exactly as given.
     void Translate(QString word, LineList& out, bool pieces) const;
@@ -245,4 +247,7 @@ class Dictionary {
 
     WordIndex words;
     std::int32_t version = -1;
+
+  private:
+    void load(const std::function<DictionaryText()>& readText, const LoadOptions& options);
 };

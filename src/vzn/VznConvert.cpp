@@ -17,10 +17,11 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -85,6 +86,12 @@ QStringList refusedWords(const Source& source, bool repeats) {
 // A delimiter that no word or meaning holds; ';' when every choice occurs (items that hold it
 // are then quoted).
 QByteArray chooseDelimiter(const Source& source) {
+    // The first choice is nearly always free: the C library's search for a byte says so fastest.
+    const char first = kDelimiterChoices[0];
+    if (std::none_of(source.entries.begin(), source.entries.end(), [first](const SourceEntry& entry) {
+            return entry.word.contains(first) || entry.meaning.contains(first);
+        }))
+        return QByteArray(1, first);
     bool used[256] = {};
     for (const SourceEntry& entry : source.entries) {
         for (const char c : entry.word)
@@ -96,6 +103,23 @@ QByteArray chooseDelimiter(const Source& source) {
         if (!used[static_cast<unsigned char>(*c)])
             return QByteArray(1, *c);
     return QByteArray(";");
+}
+
+char* putQuoted(char* out, QByteArrayView text) {
+    *out++ = '"';
+    for (const char c : text) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
+char* put(char* out, QByteArrayView text) {
+    if (!text.isEmpty())
+        std::memcpy(out, text.data(), static_cast<std::size_t>(text.size()));
+    return out + text.size();
 }
 
 void appendQuoted(QByteArray& out, QByteArrayView text) {
@@ -114,28 +138,50 @@ void appendQuoted(QByteArray& out, QByteArrayView text) {
 // item quoted as a whole must be followed by the delimiter at once, so the next entry then goes
 // on the same line. Blank lines inside a meaning cannot be written: `lostBlankLines` says so.
 QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& lostBlankLines) {
-    QByteArray text = "\xEF\xBB\xBFVyaznoslov\r\n1\r\n" + delimiter.toByteArray() + "\r\n";
+    const QByteArray head = "\xEF\xBB\xBFVyaznoslov\r\n1\r\n" + delimiter.toByteArray() + "\r\n";
     if (source.entries.empty())
-        return text + "-\r\n"; // a data section without any item
-    qsizetype size = text.size();
+        return head + "-\r\n"; // a data section without any item
+    // Written straight into room for the most it can take: every byte of an item doubled by
+    // quoting, each line break grown to CR LF, quotation marks and delimiters.
+    qsizetype most = head.size();
     for (const SourceEntry& entry : source.entries)
-        size += entry.word.size() + entry.meaning.size() + 8;
-    text.reserve(size + size / 16);
+        most += 2 * (entry.word.size() + entry.meaning.size()) + 3 * delimiter.size() + 8;
+    QByteArray text(most, Qt::Uninitialized);
+    char* out = put(text.data(), head);
+    // A meaning quoted line by line and then as a whole can take more; the room grows then.
+    const auto ensureRoom = [&](qsizetype size) {
+        const qsizetype at = out - text.data();
+        if (text.size() - at < size) {
+            text.resize(std::max(at + size, text.size() + text.size() / 2));
+            out = text.data() + at;
+        }
+    };
+    // The bytes that make a meaning other than plain: a caret, a line end and a one-byte delimiter.
+    std::array<bool, 256> special{};
+    special['^'] = special['\r'] = special['\n'] = true;
+    if (delimiter.size() == 1)
+        special[static_cast<unsigned char>(delimiter[0])] = true;
     QByteArray meaning;
     for (const SourceEntry& entry : source.entries) {
-        text += delimiter;
+        ensureRoom(2 * (entry.word.size() + entry.meaning.size()) + 3 * delimiter.size() + 8);
+        out = put(out, delimiter);
         if (entry.word.startsWith('"') || entry.word.contains(delimiter))
-            appendQuoted(text, entry.word);
+            out = putQuoted(out, entry.word);
         else
-            text += entry.word;
-        text += delimiter;
+            out = put(out, entry.word);
+        out = put(out, delimiter);
         const QByteArrayView raw = entry.meaning;
-        bool plain = !raw.startsWith('"') && !raw.contains(delimiter);
-        for (qsizetype i = 0; plain && i < raw.size(); ++i)
-            plain = raw[i] != '^' && raw[i] != '\r' && raw[i] != '\n';
+        bool plain = !raw.startsWith('"') && (delimiter.size() == 1 || !raw.contains(delimiter));
+        for (const char c : raw) {
+            if (special[static_cast<unsigned char>(c)]) {
+                plain = false;
+                break;
+            }
+        }
         if (plain) {
-            text += raw;
-            text += "\r\n";
+            out = put(out, raw);
+            *out++ = '\r';
+            *out++ = '\n';
             continue;
         }
         meaning.truncate(0);
@@ -158,13 +204,16 @@ QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& 
                 break;
             start = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
         }
+        ensureRoom(2 * meaning.size() + 4);
         if (meaning.startsWith('"') || meaning.contains(delimiter)) {
-            appendQuoted(text, meaning);
+            out = putQuoted(out, meaning);
         } else {
-            text += meaning;
-            text += "\r\n";
+            out = put(out, meaning);
+            *out++ = '\r';
+            *out++ = '\n';
         }
     }
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -182,6 +231,15 @@ std::optional<QByteArray> asWindows1251(QByteArrayView utf8) {
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
     for (qsizetype i = 3; i < size;) {
+        // Most of a dictionary is ASCII: eight bytes at a time while none has its top bit set.
+        std::uint64_t eight = 0;
+        while (i + 8 <= size && (std::memcpy(&eight, data + i, 8), (eight & 0x8080808080808080ULL) == 0)) {
+            std::memcpy(out, data + i, 8);
+            out += 8;
+            i += 8;
+        }
+        if (i >= size)
+            break;
         const unsigned char b = data[i];
         std::uint32_t code = b;
         if (b < 0x80) {
@@ -249,28 +307,17 @@ std::optional<QByteArray> encoded(QByteArray utf8, FileEncoding encoding, QStrin
     return bytes;
 }
 
-struct WriteFailure {
-    QString problem;
-    bool unwritable; // the file system's fault, not the entries'
-};
-
-// Has the program's own loader read the new file, from a temporary copy: the file is written
-// only when the loader takes exactly `words` words.
-std::optional<WriteFailure> checkLoads(const QByteArray& bytes, std::size_t words) {
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vzn-import-XXXXXX.vzn")));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return WriteFailure{file.fileName() + QStringLiteral(": ") + file.errorString(), true};
-    file.close();
+// Has the program's own loader read the new file's bytes before anything is written: the file
+// is written only when the loader takes exactly `words` words.
+std::optional<QString> checkLoads(const QByteArray& bytes, std::size_t words) {
     Dictionary dictionary;
     try {
-        dictionary.Load(file.fileName());
+        dictionary.LoadBytes(bytes);
     } catch (const DictionaryError& error) {
-        return WriteFailure{QStringLiteral("the new file would not load (") + error.message() + u')', false};
-    } catch (const FileReadError& error) {
-        return WriteFailure{error.message(), true};
+        return QStringLiteral("the new file would not load (") + error.message() + u')';
     }
     if (dictionary.words.size() != words)
-        return WriteFailure{QStringLiteral("the new file would load other entries"), false};
+        return QStringLiteral("the new file would load other entries");
     return std::nullopt;
 }
 
@@ -294,12 +341,12 @@ class ConvertRun {
             return VznDictionaryFailed;
         }
         // The program itself says whether it takes the file; it finds repeated words the fastest.
-        const std::optional<WriteFailure> failure = checkLoads(*bytes, source.entries.size());
+        const std::optional<QString> failure = checkLoads(*bytes, source.entries.size());
         if (failure) {
-            if (!failure->unwritable && refuse(refusedWords(source, true)))
+            if (refuse(refusedWords(source, true)))
                 return VznDictionaryFailed;
-            writeError(QStringLiteral("vzn: ") + failure->problem + QStringLiteral("; nothing written\n"));
-            return failure->unwritable ? VznFileUnreadable : VznDictionaryFailed;
+            writeError(QStringLiteral("vzn: ") + *failure + QStringLiteral("; nothing written\n"));
+            return VznDictionaryFailed;
         }
         if (lostBlankLines)
             writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "

@@ -211,6 +211,9 @@ void TestVznAuthors::importTable_data() {
         << u8("\"q\t\"opens;|#~@%&*=+/!$:_<>{}[]`\\n\"line\\nwith ^ caret\nb\t\\\\n stays\n") << QStringList{}
         << 0 << QByteArray()
         << u8("\"q - \"opens;|#~@%&*=+/!$:_<>{}[]`\n\"line\nwith ^ caret\nb - \\n stays\n");
+    QTest::newRow("a quotation mark alone on every line, quoted twice over")
+        << u8("a\t\"\\n\"\\n\"\\n\"\\n\"\\n\"\n") << QStringList{} << 0 << QByteArray()
+        << u8("a - \"\n\"\n\"\n\"\n\"\n\"\n");
     QTest::newRow("given delimiter inside words and meanings")
         << u8("a;b\tx;y\n\"c\t\"z\n") << QStringList{"--delimiter", ";"} << 0 << QByteArray()
         << u8("\"c - \"z\na;b - x;y\n");
