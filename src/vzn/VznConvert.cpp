@@ -231,32 +231,36 @@ std::optional<QByteArray> asWindows1251(QByteArrayView utf8) {
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
     for (qsizetype i = 3; i < size;) {
-        // Most of a dictionary is ASCII: eight bytes at a time while none has its top bit set.
+        // Most of a dictionary is ASCII: eight bytes at a time while none has its top bit set,
+        // then up to sixteen bytes one character at a time.
         std::uint64_t eight = 0;
         while (i + 8 <= size && (std::memcpy(&eight, data + i, 8), (eight & 0x8080808080808080ULL) == 0)) {
             std::memcpy(out, data + i, 8);
             out += 8;
             i += 8;
         }
-        if (i >= size)
-            break;
-        const unsigned char b = data[i];
-        std::uint32_t code = b;
-        if (b < 0x80) {
-            ++i;
-        } else if (b < 0xE0 && i + 1 < size) {
-            code = (b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu);
-            i += 2;
-        } else if (b < 0xF0 && i + 2 < size) {
-            code = (b & 0x0Fu) << 12 | (data[i + 1] & 0x3Fu) << 6 | (data[i + 2] & 0x3Fu);
-            i += 3;
-        } else {
-            return std::nullopt;
+        for (const qsizetype stop = std::min(size, i + 16); i < stop;) {
+            const unsigned char b = data[i];
+            std::uint32_t code = b;
+            if (b < 0x80) {
+                *out++ = static_cast<char>(b);
+                ++i;
+                continue;
+            }
+            if (b < 0xE0 && i + 1 < size) {
+                code = (b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu);
+                i += 2;
+            } else if (b < 0xF0 && i + 2 < size) {
+                code = (b & 0x0Fu) << 12 | (data[i + 1] & 0x3Fu) << 6 | (data[i + 2] & 0x3Fu);
+                i += 3;
+            } else {
+                return std::nullopt;
+            }
+            const std::int16_t mapped = byteOf[code];
+            if (mapped < 0)
+                return std::nullopt;
+            *out++ = static_cast<char>(mapped);
         }
-        const std::int16_t mapped = byteOf[code];
-        if (mapped < 0)
-            return std::nullopt;
-        *out++ = static_cast<char>(mapped);
     }
     bytes.truncate(out - bytes.data());
     return bytes;
