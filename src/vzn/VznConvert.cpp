@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -523,19 +525,29 @@ class ConvertRun {
         }
     }
 
+    // A large file is mapped rather than copied: its bytes stay valid while this run lasts.
     int readFile(const QString& name, QByteArray& bytes) {
         if (!QFileInfo(name).isFile()) {
             writeError(name + QStringLiteral(": no such file\n"));
             return VznDictionaryFailed;
         }
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            writeError(name + QStringLiteral(": ") + file.errorString() + u'\n');
+        auto file = std::make_unique<QFile>(name);
+        if (!file->open(QIODevice::ReadOnly)) {
+            writeError(name + QStringLiteral(": ") + file->errorString() + u'\n');
             return VznFileUnreadable;
         }
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            writeError(name + QStringLiteral(": ") + file.errorString() + u'\n');
+        const qint64 size = file->size();
+        if (size >= qint64{1} << 20 && size <= std::numeric_limits<qsizetype>::max()) {
+            if (const uchar* data = file->map(0, size)) {
+                bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                static_cast<qsizetype>(size));
+                mappedFiles_.push_back(std::move(file));
+                return VznSuccess;
+            }
+        }
+        bytes = file->readAll();
+        if (file->error() != QFileDevice::NoError) {
+            writeError(name + QStringLiteral(": ") + file->errorString() + u'\n');
             return VznFileUnreadable;
         }
         return VznSuccess;
@@ -553,6 +565,7 @@ class ConvertRun {
 
     QIODevice& out_;
     QIODevice& err_;
+    std::vector<std::unique_ptr<QFile>> mappedFiles_;
 };
 
 } // namespace
