@@ -1,5 +1,7 @@
 #include "StarDict.h"
 
+#include "DictionaryText.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -59,7 +61,9 @@ bool appendUtf8(QByteArray& bytes, QStringView text) {
 } // namespace
 
 QString StarDictWriter::add(QStringView word, QStringView meaning) {
-    Entry entry{words_.size(), 0, articles_.size(), 0};
+    struct {
+        qsizetype wordAt, articleAt;
+    } entry{words_.size(), articles_.size()};
     if (!appendUtf8(words_, word) || !appendUtf8(articles_, meaning)) {
         return QStringLiteral("the entry (") + word.toString() +
                QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict cannot carry");
@@ -78,9 +82,13 @@ QString StarDictWriter::add(QStringView word, QStringView meaning) {
 }
 
 void StarDictWriter::reserve(std::size_t entries, qsizetype wordBytes, qsizetype articleBytes) {
+    // Large pages where the system gives them: tens of megabytes then cost a few page faults.
     entries_.reserve(entries);
+    adviseLargePages(entries_.data(), entries * sizeof(Entry));
     words_.reserve(wordBytes);
+    adviseLargePages(words_.data(), static_cast<std::size_t>(words_.capacity()));
     articles_.reserve(articleBytes);
+    adviseLargePages(articles_.data(), static_cast<std::size_t>(articles_.capacity()));
 }
 
 QString StarDictWriter::addUtf8(QByteArrayView word, QByteArrayView meaning) {
@@ -97,12 +105,14 @@ QString StarDictWriter::addUtf8(QByteArrayView word, QByteArrayView meaning) {
 
 // Takes the entry whose word and article were appended last.
 QString StarDictWriter::addLast(qsizetype wordAt, qsizetype articleAt) {
-    const Entry entry{wordAt, words_.size() - wordAt, articleAt, articles_.size() - articleAt};
-    if (entry.wordSize >= 256)
-        return QStringLiteral("the word (") + QString::fromUtf8(wordOf(entry)) +
+    if (words_.size() - wordAt >= 256)
+        return QStringLiteral("the word (") + QString::fromUtf8(QByteArrayView(words_).sliced(wordAt)) +
                QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
-    if (articles_.size() > qsizetype{0xFFFFFFFF})
+    if (articles_.size() > qsizetype{0xFFFFFFFF} || words_.size() > qsizetype{0xFFFFFFFF})
         return QStringLiteral("the articles come to more than 4 GB, more than a StarDict index can point to");
+    const Entry entry{static_cast<std::uint32_t>(wordAt), static_cast<std::uint32_t>(words_.size() - wordAt),
+                      static_cast<std::uint32_t>(articleAt),
+                      static_cast<std::uint32_t>(articles_.size() - articleAt)};
     if (!entries_.empty() && starDictCompare(wordOf(entries_.back()), wordOf(entry)) > 0)
         sorted_ = false;
     entries_.push_back(entry);
@@ -115,13 +125,14 @@ void StarDictWriter::finish(const QString& bookName, StarDictFiles& files) {
             return starDictCompare(wordOf(a), wordOf(b)) < 0;
         });
     QByteArray idx(words_.size() + static_cast<qsizetype>(entries_.size()) * 9, Qt::Uninitialized);
+    adviseLargePages(idx.data(), static_cast<std::size_t>(idx.size()));
     char* out = idx.data();
     for (const Entry& entry : entries_) {
         std::memcpy(out, words_.constData() + entry.wordAt, static_cast<std::size_t>(entry.wordSize));
         out += entry.wordSize;
         *out++ = '\0';
-        qToBigEndian(static_cast<std::uint32_t>(entry.articleAt), out);
-        qToBigEndian(static_cast<std::uint32_t>(entry.articleSize), out + 4);
+        qToBigEndian(entry.articleAt, out);
+        qToBigEndian(entry.articleSize, out + 4);
         out += 8;
     }
     QString name = bookName;

@@ -32,11 +32,13 @@ class StarDictWriter {
 
   private:
     QString addLast(qsizetype wordAt, qsizetype articleAt);
+    // 32 bits each: an index points into at most 4 GB of articles, and a word is shorter than
+    // 256 bytes.
     struct Entry {
-        qsizetype wordAt;
-        qsizetype wordSize;
-        qsizetype articleAt;
-        qsizetype articleSize;
+        std::uint32_t wordAt;
+        std::uint32_t wordSize;
+        std::uint32_t articleAt;
+        std::uint32_t articleSize;
     };
     QByteArrayView wordOf(const Entry& entry) const {
         return QByteArrayView(words_).sliced(entry.wordAt, entry.wordSize);
