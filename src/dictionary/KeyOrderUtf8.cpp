@@ -4,6 +4,7 @@
 #include "Dictionary.h"
 #include "KeyHash.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
