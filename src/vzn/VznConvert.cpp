@@ -85,6 +85,23 @@ QStringList refusedWords(const Source& source, bool repeats) {
     return refusals;
 }
 
+// Whether refusedWords would find anything but repeats: one pass over each word's bytes and one
+// search of each meaning, where refusedWords searches every word for each byte in turn.
+bool anyRefusedWord(const Source& source) {
+    static const std::array<bool, 256> refused = [] {
+        std::array<bool, 256> bytes{};
+        for (const char c : {' ', '^', '\r', '\n', '\0'})
+            bytes[static_cast<unsigned char>(c)] = true;
+        return bytes;
+    }();
+    return std::any_of(source.entries.begin(), source.entries.end(), [](const SourceEntry& entry) {
+        return entry.word.isEmpty() ||
+               std::any_of(entry.word.begin(), entry.word.end(),
+                           [](char c) { return refused[static_cast<unsigned char>(c)]; }) ||
+               entry.meaning.contains('\0');
+    });
+}
+
 // A delimiter that no word or meaning holds; ';' when every choice occurs (items that hold it
 // are then quoted).
 QByteArray chooseDelimiter(const Source& source) {
@@ -167,7 +184,12 @@ QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& 
     for (const SourceEntry& entry : source.entries) {
         ensureRoom(2 * (entry.word.size() + entry.meaning.size()) + 3 * delimiter.size() + 8);
         out = put(out, delimiter);
-        if (entry.word.startsWith('"') || entry.word.contains(delimiter))
+        // Words are short: a plain loop finds a one-byte delimiter sooner than a call to search.
+        const bool wordHoldsDelimiter =
+            delimiter.size() == 1
+                ? std::find(entry.word.begin(), entry.word.end(), delimiter[0]) != entry.word.end()
+                : entry.word.contains(delimiter);
+        if (entry.word.startsWith('"') || wordHoldsDelimiter)
             out = putQuoted(out, entry.word);
         else
             out = put(out, entry.word);
@@ -335,7 +357,7 @@ class ConvertRun {
     int writeDictionary(const Source& source, const QString& outputFile, std::optional<QChar> delimiter,
                         FileEncoding encoding) {
         // Repeats are looked for here only when there is something to report anyway.
-        if (!refusedWords(source, false).isEmpty() && refuse(refusedWords(source, true)))
+        if (anyRefusedWord(source) && refuse(refusedWords(source, true)))
             return VznDictionaryFailed;
         bool lostBlankLines = false;
         QByteArray text = dictionaryText(
