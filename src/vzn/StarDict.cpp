@@ -1,7 +1,5 @@
 #include "StarDict.h"
 
-#include "DictionaryText.h"
-
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -82,13 +80,9 @@ QString StarDictWriter::add(QStringView word, QStringView meaning) {
 }
 
 void StarDictWriter::reserve(std::size_t entries, qsizetype wordBytes, qsizetype articleBytes) {
-    // Large pages where the system gives them: tens of megabytes then cost a few page faults.
     entries_.reserve(entries);
-    adviseLargePages(entries_.data(), entries * sizeof(Entry));
     words_.reserve(wordBytes);
-    adviseLargePages(words_.data(), static_cast<std::size_t>(words_.capacity()));
     articles_.reserve(articleBytes);
-    adviseLargePages(articles_.data(), static_cast<std::size_t>(articles_.capacity()));
 }
 
 QString StarDictWriter::addUtf8(QByteArrayView word, QByteArrayView meaning) {
@@ -125,7 +119,6 @@ void StarDictWriter::finish(const QString& bookName, StarDictFiles& files) {
             return starDictCompare(wordOf(a), wordOf(b)) < 0;
         });
     QByteArray idx(words_.size() + static_cast<qsizetype>(entries_.size()) * 9, Qt::Uninitialized);
-    adviseLargePages(idx.data(), static_cast<std::size_t>(idx.size()));
     char* out = idx.data();
     for (const Entry& entry : entries_) {
         std::memcpy(out, words_.constData() + entry.wordAt, static_cast<std::size_t>(entry.wordSize));
