@@ -14,6 +14,7 @@ usage="bench/authors.sh [--entries N] [--runs N]"
 source "$(dirname "$0")/common.sh"
 parse_options "$@"
 build vzn vyaz_make_dictionary
+vzn="$bin/vzn"
 dictionary_files
 planted="$out/words-$entries-planted.vzn"
 stardict="$out/stardict-$entries"

@@ -886,11 +886,19 @@ Dictionary::Dictionary() = default;
 Dictionary::~Dictionary() = default;
 
 void Dictionary::Load(QString fileName, const LoadOptions& options) {
+    load([&fileName] { return readDictionaryFile(fileName, kMissingFile); }, options);
+}
+
+void Dictionary::LoadBytes(const QByteArray& bytes, const LoadOptions& options) {
+    load([&bytes] { return decodeDictionaryBytes(bytes); }, options);
+}
+
+void Dictionary::load(const std::function<DictionaryText()>& readText, const LoadOptions& options) {
     DictionaryText text;
     PackedPairs pairs;
     // Reads the file and its pairs; false when the text has to be read again on one side.
     const auto readFile = [&](qsizetype twoThreadSize) {
-        text = readDictionaryFile(fileName, kMissingFile);
+        text = readText();
         // Room for a pair every sixteen units, more than real dictionaries hold (their lines
         // run to forty or fifty), so that the lists need not grow; pages never used are never
         // touched.

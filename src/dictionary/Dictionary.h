@@ -35,6 +35,7 @@
 #include "DictionaryText.h"
 #include "LineList.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -81,6 +82,12 @@ class WordIndex {
     std::optional<QString> value(QStringView key) const;
     // Every entry in ascending ordinal UTF-16 order of the keys.
     void forEach(const std::function<void(QStringView key, QStringView value)>& visit) const;
+    // The same as UTF-8, without a string for each entry (KeyOrderUtf8.cpp): the lower-cased key
+    // and the value with "\n" for each line break. `encodable` is false for an entry that holds a
+    // lone surrogate, which UTF-8 cannot carry (U+FFFD stands in its place). Stops when `visit`
+    // returns false.
+    void forEachUtf8(
+        const std::function<bool(QByteArrayView key, QByteArrayView value, bool encodable)>& visit) const;
 
     // Key order (KeyOrder.cpp). A position counts the keys in ascending ordinal order from 0; a
     // key or prefix given is already lower-cased. The order is sorted by the first call that
@@ -229,6 +236,8 @@ class Dictionary {
     // Adds the entries of one dictionary file. Throws DictionaryError for a missing or malformed
     // file and FileReadError for one that exists but cannot be read.
     void Load(QString fileName, const LoadOptions& options = {});
+    // The same for the bytes of a dictionary file not written yet; throws DictionaryError.
+    void LoadBytes(const QByteArray& bytes, const LoadOptions& options = {});
     // Clears the list, then appends "word - translation" and, with pieces, the same for every
     // shorter piece of the word the dictionary knows. The word is looked up exactly as given.
     void Translate(QString word, LineList& out, bool pieces) const;
@@ -240,4 +249,7 @@ class Dictionary {
 
     WordIndex words;
     std::int32_t version = -1;
+
+  private:
+    void load(const std::function<DictionaryText()>& readText, const LoadOptions& options);
 };

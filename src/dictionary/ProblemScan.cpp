@@ -1,5 +1,6 @@
 #include "ProblemScan.h"
 
+#include "Compiler.h"
 #include "DictionaryText.h"
 #include "LowerCase.h"
 
@@ -9,6 +10,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+
+#if VYAZ_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -70,11 +75,13 @@ bool isCyrillicLetter(char16_t c) {
 }
 bool isControl(char16_t c);
 
-// What the warnings ask of a character, as bits, looked up for a windows-1251 byte.
-enum : unsigned char { kLatin = 1, kCyrillic = 2, kControl = 4 };
+// What the warnings ask of a character, as bits, looked up for a windows-1251 byte; kYoLetter
+// marks ё and Ё.
+enum : unsigned char { kLatin = 1, kCyrillic = 2, kControl = 4, kYoLetter = 8 };
 unsigned char classOf(char16_t c) {
     return static_cast<unsigned char>((isLatinLetter(c) ? kLatin : 0) |
-                                      (isCyrillicLetter(c) ? kCyrillic : 0) | (isControl(c) ? kControl : 0));
+                                      (isCyrillicLetter(c) ? kCyrillic : 0) | (isControl(c) ? kControl : 0) |
+                                      (lowerCaseUnit(c) == kYo ? kYoLetter : 0));
 }
 inline unsigned char classOf(unsigned char unit) {
     static const std::array<unsigned char, 256> table = [] {
@@ -225,6 +232,39 @@ template <typename Unit> class Scan {
         return static_cast<std::size_t>(unit) < stops_.size() ? stops_[static_cast<std::size_t>(unit)]
                                                               : unit == delimiter_;
     }
+    // The first unit from `from` on that may end an unquoted item or a line, or end_.
+    qsizetype nextStop(qsizetype from) const {
+#if VYAZ_SSE2
+        // Sixteen bytes or eight UTF-16 units compared at once with the delimiter, CR and LF (a
+        // caret delimiter is the only other stop).
+        if constexpr (sizeof(Unit) == 1) {
+            const __m128i delimiter = _mm_set1_epi8(static_cast<char>(delimiter_));
+            for (; end_ - from >= 16; from += 16) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from));
+                const int stops =
+                    _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(units, delimiter),
+                                                                _mm_cmpeq_epi8(units, _mm_set1_epi8('\r'))),
+                                                   _mm_cmpeq_epi8(units, _mm_set1_epi8('\n'))));
+                if (stops != 0)
+                    return from + std::countr_zero(static_cast<unsigned>(stops));
+            }
+        } else {
+            const __m128i delimiter = _mm_set1_epi16(static_cast<short>(delimiter_));
+            for (; end_ - from >= 8; from += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from));
+                const int stops =
+                    _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, delimiter),
+                                                                _mm_cmpeq_epi16(units, _mm_set1_epi16('\r'))),
+                                                   _mm_cmpeq_epi16(units, _mm_set1_epi16('\n'))));
+                if (stops != 0)
+                    return from + std::countr_zero(static_cast<unsigned>(stops)) / 2;
+            }
+        }
+#endif
+        while (from < end_ && !stopsAt(text_[from]))
+            ++from;
+        return from;
+    }
     bool separatorAt(qsizetype i) const {
         return delimiterIsCaret_ ? (text_[i] == '^' || lineEndAt(i)) : text_[i] == delimiter_;
     }
@@ -279,8 +319,7 @@ template <typename Unit> class Scan {
                 // Most of a file is meanings: its units are passed by a table lookup each until
                 // one that may end the item or a line.
                 for (;;) {
-                    while (pos_ < end_ && !stopsAt(text_[pos_]))
-                        ++pos_;
+                    pos_ = nextStop(pos_);
                     if (pos_ >= end_ || separatorAt(pos_))
                         break;
                     passLineEnd();
@@ -385,20 +424,19 @@ template <typename Unit> class Scan {
 
     // Adds a word that has its meaning; false when the scan should stop.
     bool addWord(const Item& item, qsizetype pair) {
+        // One pass over the word: its letters' classes and, without a loaded index, its hash.
         std::uint64_t hash = 0;
-        bool yo = false;
         unsigned classes = 0;
-        if (!options_.knownKey) {
+        if (!options_.knownKey)
             forEachUnit(item, [&](qsizetype i) {
-                const char16_t lower = lowerOf(text_[i]);
-                hash = mixUnit(hash, lower);
-                yo = yo || lower == kYo;
+                hash = mixUnit(hash, lowerOf(text_[i]));
+                classes |= classOf(text_[i]);
             });
-        } else {
-            forEachUnit(item, [&](qsizetype i) { yo = yo || lowerOf(text_[i]) == kYo; });
-        }
-        if (options_.warnings)
+        else
             forEachUnit(item, [&](qsizetype i) { classes |= classOf(text_[i]); });
+        const bool yo = (classes & kYoLetter) != 0;
+        if (!options_.warnings)
+            classes = 0;
         if (!options_.knownKey && size_ <= qsizetype{0xFFFFFFFF})
             records_.push_back(WordRecord{finishHash(hash), static_cast<std::uint32_t>(item.start),
                                           static_cast<std::uint32_t>(item.line),

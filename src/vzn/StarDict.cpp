@@ -59,15 +59,13 @@ bool appendUtf8(QByteArray& bytes, QStringView text) {
 } // namespace
 
 QString StarDictWriter::add(QStringView word, QStringView meaning) {
-    Entry entry{words_.size(), 0, articles_.size(), 0};
+    struct {
+        qsizetype wordAt, articleAt;
+    } entry{words_.size(), articles_.size()};
     if (!appendUtf8(words_, word) || !appendUtf8(articles_, meaning)) {
         return QStringLiteral("the entry (") + word.toString() +
                QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict cannot carry");
     }
-    entry.wordSize = words_.size() - entry.wordAt;
-    if (entry.wordSize >= 256)
-        return QStringLiteral("the word (") + word.toString() +
-               QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
     // "\r\n" to "\n", in place.
     char* const article = articles_.data() + entry.articleAt;
     const qsizetype size = articles_.size() - entry.articleAt;
@@ -78,9 +76,37 @@ QString StarDictWriter::add(QStringView word, QStringView meaning) {
         article[kept++] = article[i];
     }
     articles_.resize(entry.articleAt + kept);
-    entry.articleSize = kept;
-    if (articles_.size() > qsizetype{0xFFFFFFFF})
+    return addLast(entry.wordAt, entry.articleAt);
+}
+
+void StarDictWriter::reserve(std::size_t entries, qsizetype wordBytes, qsizetype articleBytes) {
+    entries_.reserve(entries);
+    words_.reserve(wordBytes);
+    articles_.reserve(articleBytes);
+}
+
+QString StarDictWriter::addUtf8(QByteArrayView word, QByteArrayView meaning) {
+    const qsizetype wordAt = words_.size();
+    const qsizetype articleAt = articles_.size();
+    char* const wordTo = makeRoom(words_, word.size());
+    if (!word.isEmpty())
+        std::memcpy(wordTo, word.data(), static_cast<std::size_t>(word.size()));
+    char* const meaningTo = makeRoom(articles_, meaning.size());
+    if (!meaning.isEmpty())
+        std::memcpy(meaningTo, meaning.data(), static_cast<std::size_t>(meaning.size()));
+    return addLast(wordAt, articleAt);
+}
+
+// Takes the entry whose word and article were appended last.
+QString StarDictWriter::addLast(qsizetype wordAt, qsizetype articleAt) {
+    if (words_.size() - wordAt >= 256)
+        return QStringLiteral("the word (") + QString::fromUtf8(QByteArrayView(words_).sliced(wordAt)) +
+               QStringLiteral(") is 256 UTF-8 bytes long or longer, more than StarDict allows");
+    if (articles_.size() > qsizetype{0xFFFFFFFF} || words_.size() > qsizetype{0xFFFFFFFF})
         return QStringLiteral("the articles come to more than 4 GB, more than a StarDict index can point to");
+    const Entry entry{static_cast<std::uint32_t>(wordAt), static_cast<std::uint32_t>(words_.size() - wordAt),
+                      static_cast<std::uint32_t>(articleAt),
+                      static_cast<std::uint32_t>(articles_.size() - articleAt)};
     if (!entries_.empty() && starDictCompare(wordOf(entries_.back()), wordOf(entry)) > 0)
         sorted_ = false;
     entries_.push_back(entry);
@@ -98,8 +124,8 @@ void StarDictWriter::finish(const QString& bookName, StarDictFiles& files) {
         std::memcpy(out, words_.constData() + entry.wordAt, static_cast<std::size_t>(entry.wordSize));
         out += entry.wordSize;
         *out++ = '\0';
-        qToBigEndian(static_cast<std::uint32_t>(entry.articleAt), out);
-        qToBigEndian(static_cast<std::uint32_t>(entry.articleSize), out + 4);
+        qToBigEndian(entry.articleAt, out);
+        qToBigEndian(entry.articleSize, out + 4);
         out += 8;
     }
     QString name = bookName;

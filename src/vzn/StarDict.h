@@ -23,15 +23,22 @@ class StarDictWriter {
     // Adds an entry whose meaning has "\r\n" line breaks. Returns an error text instead when the
     // entry cannot be carried (a lone surrogate, a word of 256 UTF-8 bytes or more).
     QString add(QStringView word, QStringView meaning);
+    // Room for about this many entries and bytes of words and articles, asked for once.
+    void reserve(std::size_t entries, qsizetype wordBytes, qsizetype articleBytes);
+    // The same for an entry already in UTF-8, its meaning with "\n" line breaks.
+    QString addUtf8(QByteArrayView word, QByteArrayView meaning);
     // The files of the entries added, named bookName.
     void finish(const QString& bookName, StarDictFiles& files);
 
   private:
+    QString addLast(qsizetype wordAt, qsizetype articleAt);
+    // 32 bits each: an index points into at most 4 GB of articles, and a word is shorter than
+    // 256 bytes.
     struct Entry {
-        qsizetype wordAt;
-        qsizetype wordSize;
-        qsizetype articleAt;
-        qsizetype articleSize;
+        std::uint32_t wordAt;
+        std::uint32_t wordSize;
+        std::uint32_t articleAt;
+        std::uint32_t articleSize;
     };
     QByteArrayView wordOf(const Entry& entry) const {
         return QByteArrayView(words_).sliced(entry.wordAt, entry.wordSize);

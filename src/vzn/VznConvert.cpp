@@ -17,11 +17,14 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -82,9 +85,32 @@ QStringList refusedWords(const Source& source, bool repeats) {
     return refusals;
 }
 
+// Whether refusedWords would find anything but repeats: one pass over each word's bytes and one
+// search of each meaning, where refusedWords searches every word for each byte in turn.
+bool anyRefusedWord(const Source& source) {
+    static const std::array<bool, 256> refused = [] {
+        std::array<bool, 256> bytes{};
+        for (const char c : {' ', '^', '\r', '\n', '\0'})
+            bytes[static_cast<unsigned char>(c)] = true;
+        return bytes;
+    }();
+    return std::any_of(source.entries.begin(), source.entries.end(), [](const SourceEntry& entry) {
+        return entry.word.isEmpty() ||
+               std::any_of(entry.word.begin(), entry.word.end(),
+                           [](char c) { return refused[static_cast<unsigned char>(c)]; }) ||
+               entry.meaning.contains('\0');
+    });
+}
+
 // A delimiter that no word or meaning holds; ';' when every choice occurs (items that hold it
 // are then quoted).
 QByteArray chooseDelimiter(const Source& source) {
+    // The first choice is nearly always free: the C library's search for a byte says so fastest.
+    const char first = kDelimiterChoices[0];
+    if (std::none_of(source.entries.begin(), source.entries.end(), [first](const SourceEntry& entry) {
+            return entry.word.contains(first) || entry.meaning.contains(first);
+        }))
+        return QByteArray(1, first);
     bool used[256] = {};
     for (const SourceEntry& entry : source.entries) {
         for (const char c : entry.word)
@@ -96,6 +122,23 @@ QByteArray chooseDelimiter(const Source& source) {
         if (!used[static_cast<unsigned char>(*c)])
             return QByteArray(1, *c);
     return QByteArray(";");
+}
+
+char* putQuoted(char* out, QByteArrayView text) {
+    *out++ = '"';
+    for (const char c : text) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
+char* put(char* out, QByteArrayView text) {
+    if (!text.isEmpty())
+        std::memcpy(out, text.data(), static_cast<std::size_t>(text.size()));
+    return out + text.size();
 }
 
 void appendQuoted(QByteArray& out, QByteArrayView text) {
@@ -114,28 +157,55 @@ void appendQuoted(QByteArray& out, QByteArrayView text) {
 // item quoted as a whole must be followed by the delimiter at once, so the next entry then goes
 // on the same line. Blank lines inside a meaning cannot be written: `lostBlankLines` says so.
 QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& lostBlankLines) {
-    QByteArray text = "\xEF\xBB\xBFVyaznoslov\r\n1\r\n" + delimiter.toByteArray() + "\r\n";
+    const QByteArray head = "\xEF\xBB\xBFVyaznoslov\r\n1\r\n" + delimiter.toByteArray() + "\r\n";
     if (source.entries.empty())
-        return text + "-\r\n"; // a data section without any item
-    qsizetype size = text.size();
+        return head + "-\r\n"; // a data section without any item
+    // Written straight into room for the most it can take: every byte of an item doubled by
+    // quoting, each line break grown to CR LF, quotation marks and delimiters.
+    qsizetype most = head.size();
     for (const SourceEntry& entry : source.entries)
-        size += entry.word.size() + entry.meaning.size() + 8;
-    text.reserve(size + size / 16);
+        most += 2 * (entry.word.size() + entry.meaning.size()) + 3 * delimiter.size() + 8;
+    QByteArray text(most, Qt::Uninitialized);
+    char* out = put(text.data(), head);
+    // A meaning quoted line by line and then as a whole can take more; the room grows then.
+    const auto ensureRoom = [&](qsizetype size) {
+        const qsizetype at = out - text.data();
+        if (text.size() - at < size) {
+            text.resize(std::max(at + size, text.size() + text.size() / 2));
+            out = text.data() + at;
+        }
+    };
+    // The bytes that make a meaning other than plain: a caret, a line end and a one-byte delimiter.
+    std::array<bool, 256> special{};
+    special['^'] = special['\r'] = special['\n'] = true;
+    if (delimiter.size() == 1)
+        special[static_cast<unsigned char>(delimiter[0])] = true;
     QByteArray meaning;
     for (const SourceEntry& entry : source.entries) {
-        text += delimiter;
-        if (entry.word.startsWith('"') || entry.word.contains(delimiter))
-            appendQuoted(text, entry.word);
+        ensureRoom(2 * (entry.word.size() + entry.meaning.size()) + 3 * delimiter.size() + 8);
+        out = put(out, delimiter);
+        // Words are short: a plain loop finds a one-byte delimiter sooner than a call to search.
+        const bool wordHoldsDelimiter =
+            delimiter.size() == 1
+                ? std::find(entry.word.begin(), entry.word.end(), delimiter[0]) != entry.word.end()
+                : entry.word.contains(delimiter);
+        if (entry.word.startsWith('"') || wordHoldsDelimiter)
+            out = putQuoted(out, entry.word);
         else
-            text += entry.word;
-        text += delimiter;
+            out = put(out, entry.word);
+        out = put(out, delimiter);
         const QByteArrayView raw = entry.meaning;
-        bool plain = !raw.startsWith('"') && !raw.contains(delimiter);
-        for (qsizetype i = 0; plain && i < raw.size(); ++i)
-            plain = raw[i] != '^' && raw[i] != '\r' && raw[i] != '\n';
+        bool plain = !raw.startsWith('"') && (delimiter.size() == 1 || !raw.contains(delimiter));
+        for (const char c : raw) {
+            if (special[static_cast<unsigned char>(c)]) {
+                plain = false;
+                break;
+            }
+        }
         if (plain) {
-            text += raw;
-            text += "\r\n";
+            out = put(out, raw);
+            *out++ = '\r';
+            *out++ = '\n';
             continue;
         }
         meaning.truncate(0);
@@ -158,13 +228,16 @@ QByteArray dictionaryText(const Source& source, QByteArrayView delimiter, bool& 
                 break;
             start = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
         }
+        ensureRoom(2 * meaning.size() + 4);
         if (meaning.startsWith('"') || meaning.contains(delimiter)) {
-            appendQuoted(text, meaning);
+            out = putQuoted(out, meaning);
         } else {
-            text += meaning;
-            text += "\r\n";
+            out = put(out, meaning);
+            *out++ = '\r';
+            *out++ = '\n';
         }
     }
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -182,23 +255,36 @@ std::optional<QByteArray> asWindows1251(QByteArrayView utf8) {
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
     for (qsizetype i = 3; i < size;) {
-        const unsigned char b = data[i];
-        std::uint32_t code = b;
-        if (b < 0x80) {
-            ++i;
-        } else if (b < 0xE0 && i + 1 < size) {
-            code = (b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu);
-            i += 2;
-        } else if (b < 0xF0 && i + 2 < size) {
-            code = (b & 0x0Fu) << 12 | (data[i + 1] & 0x3Fu) << 6 | (data[i + 2] & 0x3Fu);
-            i += 3;
-        } else {
-            return std::nullopt;
+        // Most of a dictionary is ASCII: eight bytes at a time while none has its top bit set,
+        // then up to sixteen bytes one character at a time.
+        std::uint64_t eight = 0;
+        while (i + 8 <= size && (std::memcpy(&eight, data + i, 8), (eight & 0x8080808080808080ULL) == 0)) {
+            std::memcpy(out, data + i, 8);
+            out += 8;
+            i += 8;
         }
-        const std::int16_t mapped = byteOf[code];
-        if (mapped < 0)
-            return std::nullopt;
-        *out++ = static_cast<char>(mapped);
+        for (const qsizetype stop = std::min(size, i + 16); i < stop;) {
+            const unsigned char b = data[i];
+            std::uint32_t code = b;
+            if (b < 0x80) {
+                *out++ = static_cast<char>(b);
+                ++i;
+                continue;
+            }
+            if (b < 0xE0 && i + 1 < size) {
+                code = (b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu);
+                i += 2;
+            } else if (b < 0xF0 && i + 2 < size) {
+                code = (b & 0x0Fu) << 12 | (data[i + 1] & 0x3Fu) << 6 | (data[i + 2] & 0x3Fu);
+                i += 3;
+            } else {
+                return std::nullopt;
+            }
+            const std::int16_t mapped = byteOf[code];
+            if (mapped < 0)
+                return std::nullopt;
+            *out++ = static_cast<char>(mapped);
+        }
     }
     bytes.truncate(out - bytes.data());
     return bytes;
@@ -249,28 +335,17 @@ std::optional<QByteArray> encoded(QByteArray utf8, FileEncoding encoding, QStrin
     return bytes;
 }
 
-struct WriteFailure {
-    QString problem;
-    bool unwritable; // the file system's fault, not the entries'
-};
-
-// Has the program's own loader read the new file, from a temporary copy: the file is written
-// only when the loader takes exactly `words` words.
-std::optional<WriteFailure> checkLoads(const QByteArray& bytes, std::size_t words) {
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vzn-import-XXXXXX.vzn")));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return WriteFailure{file.fileName() + QStringLiteral(": ") + file.errorString(), true};
-    file.close();
+// Has the program's own loader read the new file's bytes before anything is written: the file
+// is written only when the loader takes exactly `words` words.
+std::optional<QString> checkLoads(const QByteArray& bytes, std::size_t words) {
     Dictionary dictionary;
     try {
-        dictionary.Load(file.fileName());
+        dictionary.LoadBytes(bytes);
     } catch (const DictionaryError& error) {
-        return WriteFailure{QStringLiteral("the new file would not load (") + error.message() + u')', false};
-    } catch (const FileReadError& error) {
-        return WriteFailure{error.message(), true};
+        return QStringLiteral("the new file would not load (") + error.message() + u')';
     }
     if (dictionary.words.size() != words)
-        return WriteFailure{QStringLiteral("the new file would load other entries"), false};
+        return QStringLiteral("the new file would load other entries");
     return std::nullopt;
 }
 
@@ -282,7 +357,7 @@ class ConvertRun {
     int writeDictionary(const Source& source, const QString& outputFile, std::optional<QChar> delimiter,
                         FileEncoding encoding) {
         // Repeats are looked for here only when there is something to report anyway.
-        if (!refusedWords(source, false).isEmpty() && refuse(refusedWords(source, true)))
+        if (anyRefusedWord(source) && refuse(refusedWords(source, true)))
             return VznDictionaryFailed;
         bool lostBlankLines = false;
         QByteArray text = dictionaryText(
@@ -294,12 +369,12 @@ class ConvertRun {
             return VznDictionaryFailed;
         }
         // The program itself says whether it takes the file; it finds repeated words the fastest.
-        const std::optional<WriteFailure> failure = checkLoads(*bytes, source.entries.size());
+        const std::optional<QString> failure = checkLoads(*bytes, source.entries.size());
         if (failure) {
-            if (!failure->unwritable && refuse(refusedWords(source, true)))
+            if (refuse(refusedWords(source, true)))
                 return VznDictionaryFailed;
-            writeError(QStringLiteral("vzn: ") + failure->problem + QStringLiteral("; nothing written\n"));
-            return failure->unwritable ? VznFileUnreadable : VznDictionaryFailed;
+            writeError(QStringLiteral("vzn: ") + *failure + QStringLiteral("; nothing written\n"));
+            return VznDictionaryFailed;
         }
         if (lostBlankLines)
             writeError(QStringLiteral("vzn: warning: blank lines inside meanings are left out: a dictionary "
@@ -414,10 +489,17 @@ class ConvertRun {
         if (name.isEmpty())
             name = QFileInfo(file).completeBaseName();
         StarDictWriter writer;
+        // UTF-8 takes up to twice the bytes of windows-1251 text, and most of it is meanings.
+        const qint64 fileSize = QFileInfo(file).size();
+        writer.reserve(dictionary.words.size(), static_cast<qsizetype>(fileSize / 2),
+                       static_cast<qsizetype>(fileSize + fileSize / 2));
         QString problem;
-        dictionary.words.forEach([&](QStringView key, QStringView value) {
-            if (problem.isEmpty())
-                problem = writer.add(key, value);
+        dictionary.words.forEachUtf8([&](QByteArrayView key, QByteArrayView value, bool encodable) {
+            problem = encodable ? writer.addUtf8(key, value)
+                                : QStringLiteral("the entry (") + QString::fromUtf8(key) +
+                                      QStringLiteral(") holds a lone surrogate, which UTF-8 and so StarDict "
+                                                     "cannot carry");
+            return problem.isEmpty();
         });
         if (!problem.isEmpty()) {
             writeError(file + QStringLiteral(": ") + problem + QStringLiteral("; nothing written\n"));
@@ -465,19 +547,29 @@ class ConvertRun {
         }
     }
 
+    // A large file is mapped rather than copied: its bytes stay valid while this run lasts.
     int readFile(const QString& name, QByteArray& bytes) {
         if (!QFileInfo(name).isFile()) {
             writeError(name + QStringLiteral(": no such file\n"));
             return VznDictionaryFailed;
         }
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            writeError(name + QStringLiteral(": ") + file.errorString() + u'\n');
+        auto file = std::make_unique<QFile>(name);
+        if (!file->open(QIODevice::ReadOnly)) {
+            writeError(name + QStringLiteral(": ") + file->errorString() + u'\n');
             return VznFileUnreadable;
         }
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            writeError(name + QStringLiteral(": ") + file.errorString() + u'\n');
+        const qint64 size = file->size();
+        if (size >= qint64{1} << 20 && size <= std::numeric_limits<qsizetype>::max()) {
+            if (const uchar* data = file->map(0, size)) {
+                bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                static_cast<qsizetype>(size));
+                mappedFiles_.push_back(std::move(file));
+                return VznSuccess;
+            }
+        }
+        bytes = file->readAll();
+        if (file->error() != QFileDevice::NoError) {
+            writeError(name + QStringLiteral(": ") + file->errorString() + u'\n');
             return VznFileUnreadable;
         }
         return VznSuccess;
@@ -495,6 +587,7 @@ class ConvertRun {
 
     QIODevice& out_;
     QIODevice& err_;
+    std::vector<std::unique_ptr<QFile>> mappedFiles_;
 };
 
 } // namespace

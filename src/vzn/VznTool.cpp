@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <optional>
 #include <vector>
@@ -322,7 +323,15 @@ class VznRun {
         ProblemScanOptions scanOptions{options.all, !options.quiet, {}};
         if (!failure)
             scanOptions.knownKey = [&](QStringView key) { return dictionary.words.value(key).has_value(); };
-        scan = scanDictionaryProblems(input.readAll(), scanOptions);
+        // A large file is mapped rather than copied: the scan only reads it.
+        const qint64 size = input.size();
+        const uchar* mapped = size >= qint64{1} << 20 && size <= std::numeric_limits<qsizetype>::max()
+                                  ? input.map(0, size)
+                                  : nullptr;
+        scan = scanDictionaryProblems(mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                                                       static_cast<qsizetype>(size))
+                                             : input.readAll(),
+                                      scanOptions);
         if (!failure || scan.problems.empty() || scan.problems.front().message != failure->message)
             scan.problems.clear();
         else if (!options.all)

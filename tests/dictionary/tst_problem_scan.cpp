@@ -80,6 +80,13 @@ void TestProblemScan::places_data() {
     rows("windows-1251", windows1251File(header + ";Кот;x;кот;y\r\n"), true, {"4:8 repeat of 4:2"});
     // With a caret as the delimiter every line end separates items too.
     rows("caret delimiter", "Vyaznoslov\n1\n^\n^a^x\n^^y\n", true, {"5:1 empty", "5:3 meaning"});
+    // Meanings longer than the sixteen bytes (or eight UTF-16 units) passed at once.
+    const QString longLine = header + QStringLiteral(";a;") + QString(37, u'x') + QStringLiteral(";b;") +
+                             QString(20, u'я') + QStringLiteral("\r\n;c d;z\r\n");
+    rows("long meanings, windows-1251", windows1251File(longLine), true, {"5:2 space"});
+    rows("long meanings, UTF-16", utf16File(longLine, false), true, {"5:2 space"});
+    rows("long meaning, caret delimiter", "Vyaznoslov\n1\n^\n^a^" + QByteArray(30, 'x') + "\n^^y\n", true,
+         {"5:1 empty", "5:3 meaning"});
 
     rows("UTF-8 without a byte-order mark", (header + ";a;x\r\n;дом;y\r\n").toUtf8(), false,
          {"5:2 warning the file has no"});

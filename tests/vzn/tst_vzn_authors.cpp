@@ -45,6 +45,17 @@ QByteArray ifo(int words, qsizetype idxSize, const QByteArray& extra = "sametype
            "\nidxfilesize=" + QByteArray::number(idxSize) + "\nbookname=test\n" + extra;
 }
 
+// A dictionary file in UTF-16LE with its byte-order mark; lone surrogates stay as they are.
+QByteArray utf16le(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar unit : text) {
+        char pair[2];
+        qToLittleEndian(unit.unicode(), pair);
+        bytes.append(pair, 2);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestVznAuthors : public QObject {
@@ -61,6 +72,8 @@ class TestVznAuthors : public QObject {
     void sdcvReadsTheExport();
     void roundTrip_data();
     void roundTrip();
+    void exportBytes_data();
+    void exportBytes();
     void malformedStarDict_data();
     void malformedStarDict();
 
@@ -198,6 +211,9 @@ void TestVznAuthors::importTable_data() {
         << u8("\"q\t\"opens;|#~@%&*=+/!$:_<>{}[]`\\n\"line\\nwith ^ caret\nb\t\\\\n stays\n") << QStringList{}
         << 0 << QByteArray()
         << u8("\"q - \"opens;|#~@%&*=+/!$:_<>{}[]`\n\"line\nwith ^ caret\nb - \\n stays\n");
+    QTest::newRow("a quotation mark alone on every line, quoted twice over")
+        << u8("a\t\"\\n\"\\n\"\\n\"\\n\"\\n\"\n") << QStringList{} << 0 << QByteArray()
+        << u8("a - \"\n\"\n\"\n\"\n\"\n\"\n");
     QTest::newRow("given delimiter inside words and meanings")
         << u8("a;b\tx;y\n\"c\t\"z\n") << QStringList{"--delimiter", ";"} << 0 << QByteArray()
         << u8("\"c - \"z\na;b - x;y\n");
@@ -334,6 +350,51 @@ void TestVznAuthors::roundTrip() {
             importOptions);
     QVERIFY2(imported.exitCode == 0, imported.err.constData());
     QCOMPARE(run({"list", "back.vzn"}).out, run({"list", original}).out);
+}
+
+void TestVznAuthors::exportBytes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("idx");
+    QTest::addColumn<QByteArray>("dict");
+    QTest::addColumn<QByteArray>("err");
+
+    // windows-1251: keys lower-cased, meanings' line breaks as LF, a three-byte character (the
+    // euro sign, 0x88) and ASCII runs longer than eight bytes between letters.
+    const QByteArray euro = u8("\xE2\x82\xAC");
+    const QByteArray dogArticle = u8("пёс, a dog of any breed\nи ") + euro + "1";
+    QTest::newRow("windows-1251") << header + ";\xCF\xB8\xD1;\xEF\xB8\xF1, a dog of any breed\r\n\xE8 \x88" +
+                                         "1\r\n;Zebra;;A;bc\r\n"
+                                  << idxEntry("a", 0, 2) + idxEntry("zebra", 2, 0) +
+                                         idxEntry(u8("пёс"), 2, quint32(dogArticle.size()))
+                                  << "bc" + dogArticle << QByteArray();
+    // UTF-16: a character beyond the first plane (a surrogate pair) becomes four bytes.
+    const QByteArray smile = u8("\xF0\x9F\x98\x80");
+    QTest::newRow("utf-16") << utf16le(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n;Ж;") + QChar(0xD83D) +
+                                       QChar(0xDE00) + QStringLiteral("\r\nя\r\n"))
+                            << idxEntry(u8("ж"), 0, quint32(smile.size() + 3)) << smile + u8("\nя")
+                            << QByteArray();
+    QTest::newRow("lone surrogate")
+        << utf16le(QStringLiteral("Vyaznoslov\r\n1\r\n;\r\n;a;b\r\n;c;") + QChar(0xDC00) +
+                   QStringLiteral("\r\n"))
+        << QByteArray() << QByteArray()
+        << QByteArray(
+               "s.vzn: the entry (c) holds a lone surrogate, which UTF-8 and so StarDict cannot carry; "
+               "nothing written\n");
+}
+
+// The bytes of an export, written straight from the dictionary's own text.
+void TestVznAuthors::exportBytes() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, idx);
+    QFETCH(QByteArray, dict);
+    QFETCH(QByteArray, err);
+    write(QStringLiteral("s.vzn"), file);
+    const QString outDir = QStringLiteral("bytes-") + QString::fromLatin1(QTest::currentDataTag());
+    const RunResult exported = run({"export", "--stardict", "s.vzn", outDir, "--name", "d"});
+    QCOMPARE(exported.err, err);
+    QCOMPARE(exported.exitCode, err.isEmpty() ? 0 : 1);
+    QCOMPARE(read(outDir + QStringLiteral("/d.idx")), idx);
+    QCOMPARE(read(outDir + QStringLiteral("/d.dict")), dict);
 }
 
 void TestVznAuthors::malformedStarDict_data() {
