@@ -547,7 +547,8 @@ class ConvertRun {
         }
     }
 
-    // A large file is mapped rather than copied: its bytes stay valid while this run lasts.
+    // Read, not mapped: a file that another program shortens meanwhile gives an error, never a
+    // crash.
     int readFile(const QString& name, QByteArray& bytes) {
         if (!QFileInfo(name).isFile()) {
             writeError(name + QStringLiteral(": no such file\n"));
@@ -557,15 +558,6 @@ class ConvertRun {
         if (!file->open(QIODevice::ReadOnly)) {
             writeError(name + QStringLiteral(": ") + file->errorString() + u'\n');
             return VznFileUnreadable;
-        }
-        const qint64 size = file->size();
-        if (size >= qint64{1} << 20 && size <= std::numeric_limits<qsizetype>::max()) {
-            if (const uchar* data = file->map(0, size)) {
-                bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                static_cast<qsizetype>(size));
-                mappedFiles_.push_back(std::move(file));
-                return VznSuccess;
-            }
         }
         bytes = file->readAll();
         if (file->error() != QFileDevice::NoError) {
@@ -587,7 +579,6 @@ class ConvertRun {
 
     QIODevice& out_;
     QIODevice& err_;
-    std::vector<std::unique_ptr<QFile>> mappedFiles_;
 };
 
 } // namespace

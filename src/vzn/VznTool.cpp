@@ -323,15 +323,8 @@ class VznRun {
         ProblemScanOptions scanOptions{options.all, !options.quiet, {}};
         if (!failure)
             scanOptions.knownKey = [&](QStringView key) { return dictionary.words.value(key).has_value(); };
-        // A large file is mapped rather than copied: the scan only reads it.
-        const qint64 size = input.size();
-        const uchar* mapped = size >= qint64{1} << 20 && size <= std::numeric_limits<qsizetype>::max()
-                                  ? input.map(0, size)
-                                  : nullptr;
-        scan = scanDictionaryProblems(mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
-                                                                       static_cast<qsizetype>(size))
-                                             : input.readAll(),
-                                      scanOptions);
+        // Read, not mapped: a file that another program shortens meanwhile must not crash the scan.
+        scan = scanDictionaryProblems(input.readAll(), scanOptions);
         if (!failure || scan.problems.empty() || scan.problems.front().message != failure->message)
             scan.problems.clear();
         else if (!options.all)
