@@ -7,6 +7,7 @@
 // two come from data/. Runs on any Qt platform; use QT_QPA_PLATFORM=offscreen or xvfb-run.
 
 #include "Application.h"
+#include "BenchWindow.h"
 #include "MainForm.h"
 #include "ResultView.h"
 #include "WindowSet.h"
@@ -74,23 +75,11 @@ int main(int argc, char** argv) {
     const QString word = arguments.value(2, QStringLiteral("перепроверяемость"));
 
     QTemporaryDir folder;
-    const QString data = QStringLiteral(VYAZ_DATA_DIR);
-    if (!QFile::copy(arguments.at(1), folder.filePath(QStringLiteral("charrus.vzn"))) ||
-        !QFile::copy(data + QStringLiteral("/chareng.vzn"), folder.filePath(QStringLiteral("chareng.vzn"))) ||
-        !QFile::copy(data + QStringLiteral("/charroot.vzn"),
-                     folder.filePath(QStringLiteral("charroot.vzn")))) {
-        std::fprintf(stderr, "cannot copy the dictionaries\n");
+    if (!enterDictionaryFolder(folder, arguments.at(1)))
         return 1;
-    }
-    QDir::setCurrent(folder.path());
 
-    // The splash would hold the start for two seconds: send it away as soon as it shows.
-    QTimer splashCloser;
-    QObject::connect(&splashCloser, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->done(QDialog::Accepted);
-    });
-    splashCloser.start(1);
+    // The splash would hold the start for two seconds.
+    SplashAnswerer splashCloser;
 
     WindowSet windows;
     Form1->resize(600, 500);

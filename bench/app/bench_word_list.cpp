@@ -8,6 +8,7 @@
 // platform; use QT_QPA_PLATFORM=offscreen or xvfb-run.
 
 #include "Application.h"
+#include "BenchWindow.h"
 #include "MainForm.h"
 #include "ProcessIO.h"
 #include "WindowSet.h"
@@ -62,21 +63,10 @@ int main(int argc, char** argv) {
         texts = {QStringLiteral("свет"), QStringLiteral("вода"), QStringLiteral("ладеписье")};
 
     QTemporaryDir folder;
-    const QString data = QStringLiteral(VYAZ_DATA_DIR);
-    if (!QFile::copy(arguments.at(1), folder.filePath(QStringLiteral("charrus.vzn"))) ||
-        !QFile::copy(data + QStringLiteral("/chareng.vzn"), folder.filePath(QStringLiteral("chareng.vzn"))) ||
-        !QFile::copy(data + QStringLiteral("/charroot.vzn"),
-                     folder.filePath(QStringLiteral("charroot.vzn")))) {
-        std::fprintf(stderr, "cannot copy the dictionaries\n");
+    if (!enterDictionaryFolder(folder, arguments.at(1)))
         return 1;
-    }
-    QDir::setCurrent(folder.path());
-    QTimer splashCloser;
-    QObject::connect(&splashCloser, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->done(QDialog::Accepted);
-    });
-    splashCloser.start(1);
+    // The splash would hold the start for two seconds.
+    SplashAnswerer splashCloser;
     WindowSet windows;
     Form1->show();
     splashCloser.stop();

@@ -228,7 +228,7 @@ void TForm1::createLookupAids() {
     clipboardLookup->addActions(ggg1);
     ggg1->addSeparator();
     history = new WordHistory(options, this);
-    history->attach(this, sEdit1, ggg1, [this](const QString& word) { lookUpFromOutside(word, false); });
+    history->attach(this, sEdit1, ggg1, show);
     ggg1->addSeparator();
     zoom = new ResultZoom(options, Memo1, this);
     zoom->addActions(ggg1);
