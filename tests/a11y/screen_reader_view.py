@@ -154,14 +154,40 @@ def type_keys(*arguments):
     subprocess.run(["xdotool", *arguments], check=True)
 
 
+def scratch_folder(prefix, dictionaries):
+    """A new folder holding the three dictionaries, and an environment whose settings live in it."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
+        shutil.copy(os.path.join(dictionaries, name), scratch)
+    return scratch, dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+
+
+def main_window_of(process):
+    """The program's application on the accessibility bus and its active main window."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    application = wait_for("the program on the accessibility bus", lambda: next(
+        (app for app in desktop if app is not None and app.get_process_id() == process.pid), None))
+    main_window = wait_for("the main window", lambda: next(
+        (w for w in application if w is not None and w.name == "Vyaznoslov v2.0" and showing(w)
+         and w.getState().contains(pyatspi.STATE_ACTIVE)), None))
+    return application, main_window
+
+
+def stop(process, scratch):
+    """Ends the program (killed if it does not end in time) and removes its folder."""
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+    shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 4:
         fail("usage: screen_reader_view.py PROGRAM VZN DICTIONARY_FOLDER")
     program, vzn, dictionaries = (os.path.abspath(argument) for argument in sys.argv[1:])
-    scratch = tempfile.mkdtemp(prefix="vyaz-a11y-")
-    for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
-        shutil.copy(os.path.join(dictionaries, name), scratch)
-    environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+    scratch, environment = scratch_folder("vyaz-a11y-", dictionaries)
     items = json.loads(subprocess.run([vzn, "lookup", "--json", os.path.join(scratch, DICTIONARY), WORD],
                                       check=True, capture_output=True, text=True).stdout)
     if not items:
@@ -170,12 +196,7 @@ def main():
 
     process = subprocess.Popen([program], cwd=scratch, env=environment)
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        application = wait_for("the program on the accessibility bus", lambda: next(
-            (app for app in desktop if app is not None and app.get_process_id() == process.pid), None))
-        main_window = wait_for("the main window", lambda: next(
-            (w for w in application if w is not None and w.name == "Vyaznoslov v2.0" and showing(w)
-             and w.getState().contains(pyatspi.STATE_ACTIVE)), None))
+        application, main_window = main_window_of(process)
 
         word_field = wait_for("the word field", lambda: find(main_window, "text", "Слово"))
         result_area = wait_for("the result area", lambda: find(main_window, "text", "Значение слова"))
@@ -258,12 +279,7 @@ def main():
             keys = KEY_BINDINGS.get(name) if role == "menu item" else None
             print(f"  {role}: {name}" + (f" ({description})" if description else "") + (f" [{keys}]" if keys else ""))
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        shutil.rmtree(scratch, ignore_errors=True)
+        stop(process, scratch)
 
 
 if __name__ == "__main__":

@@ -11,10 +11,8 @@ so, as `VZN search` finds it). Needs scripts/with-desktop.sh --a11y.
 
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader_view as reader  # noqa: E402  (the shared helpers)
@@ -31,22 +29,14 @@ def main():
     if len(sys.argv) != 4:
         reader.fail("usage: screen_reader_wordlist.py PROGRAM VZN DICTIONARY_FOLDER")
     program, vzn, dictionaries = (os.path.abspath(argument) for argument in sys.argv[1:])
-    scratch = tempfile.mkdtemp(prefix="vyaz-a11y-list-")
-    for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
-        shutil.copy(os.path.join(dictionaries, name), scratch)
-    environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+    scratch, environment = reader.scratch_folder("vyaz-a11y-list-", dictionaries)
     found = json.loads(subprocess.run([vzn, "search", "--words", "--json", os.path.join(scratch, "chareng.vzn"), "b"],
                                       capture_output=True, text=True).stdout)
     first_b = next(item.split(" - ", 1)[0] for item in found if item.startswith("b"))
 
     process = subprocess.Popen([program], cwd=scratch, env=environment)
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        application = reader.wait_for("the program on the accessibility bus", lambda: next(
-            (app for app in desktop if app is not None and app.get_process_id() == process.pid), None))
-        main_window = reader.wait_for("the main window", lambda: next(
-            (w for w in application if w is not None and w.name == "Vyaznoslov v2.0" and reader.showing(w)
-             and w.getState().contains(pyatspi.STATE_ACTIVE)), None))
+        application, main_window = reader.main_window_of(process)
         word_field = reader.wait_for("the word field", lambda: reader.find(main_window, "text", "Слово"))
         word_field.queryComponent().grabFocus()
         reader.wait_for("the focus in the word field",
@@ -74,9 +64,7 @@ def main():
             reader.fail(f"the list's items read {names!r}")
         print(f"word list: every control named; items read {names!r}, {first_b!r} selected")
     finally:
-        process.terminate()
-        process.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
+        reader.stop(process, scratch)
     print("PASS")
 
 

@@ -12,13 +12,12 @@ session and accessibility bus of scripts/with-desktop.sh --a11y.
 
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screen_reader_view import descendants, fail, find, showing, type_keys, wait_for, whole_text  # noqa: E402
+from screen_reader_view import (descendants, fail, find, main_window_of, scratch_folder, showing, stop,  # noqa: E402
+                                type_keys, wait_for, whole_text)
 
 import pyatspi  # noqa: E402
 
@@ -44,10 +43,7 @@ def main():
     if len(sys.argv) != 4:
         fail("usage: word_map_view.py PROGRAM VZN DICTIONARY_FOLDER")
     program, vzn, dictionaries = (os.path.abspath(argument) for argument in sys.argv[1:])
-    scratch = tempfile.mkdtemp(prefix="vyaz-a11y-map-")
-    for name in ("charrus.vzn", "chareng.vzn", "charroot.vzn"):
-        shutil.copy(os.path.join(dictionaries, name), scratch)
-    environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+    scratch, environment = scratch_folder("vyaz-a11y-map-", dictionaries)
     items = json.loads(subprocess.run([vzn, "lookup", "--json", "--pieces", os.path.join(scratch, DICTIONARY), WORD],
                                       check=True, capture_output=True, text=True).stdout)
     expected = [tuple(item.split(" - ", 1)) for item in items]
@@ -56,12 +52,7 @@ def main():
 
     process = subprocess.Popen([program], cwd=scratch, env=environment)
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        application = wait_for("the program on the accessibility bus", lambda: next(
-            (app for app in desktop if app is not None and app.get_process_id() == process.pid), None))
-        main_window = wait_for("the main window", lambda: next(
-            (w for w in application if w is not None and w.name == "Vyaznoslov v2.0" and showing(w)
-             and w.getState().contains(pyatspi.STATE_ACTIVE)), None))
+        _, main_window = main_window_of(process)
 
         if find(main_window, "list", MAP_NAME) is not None and showing(find(main_window, "list", MAP_NAME)):
             fail("the word map shows on a first start")
@@ -101,12 +92,7 @@ def main():
         for name, description in seen:
             print(f"  list item: {name} ({description[:50]})")
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        shutil.rmtree(scratch, ignore_errors=True)
+        stop(process, scratch)
 
 
 if __name__ == "__main__":
