@@ -214,11 +214,11 @@ def bounds_of(values):
 class Run:
     """One start of the program, up to its main window on the screen."""
 
-    def __init__(self, folder, config, answer_error=False):
-        env = dict(os.environ, XDG_CONFIG_HOME=config)
-        env.pop("QT_QPA_PLATFORM", None)
+    def __init__(self, folder, config, answer_error=False, args=()):
+        self.env = dict(os.environ, XDG_CONFIG_HOME=config)
+        self.env.pop("QT_QPA_PLATFORM", None)
         self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([PROGRAM], cwd=folder, env=env,
+        self.process = subprocess.Popen([PROGRAM, *args], cwd=folder, env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.errors)
         if answer_error:
             # The central error box comes before any window; confirm it as a user does.

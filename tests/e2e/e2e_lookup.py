@@ -18,7 +18,6 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_desktop as desktop  # noqa: E402  (shares the argument list: PROGRAM VZN DATA)
@@ -32,17 +31,11 @@ CLIPBOARD_ITEM = ["Right"] + ["Down"] * 5
 RESULT_AREA = (150, 200)
 
 
-class Start:
+class Start(desktop.Run):
     """One start of the program with arguments, up to its main window on the screen."""
 
     def __init__(self, folder, config, *args):
-        self.env = dict(os.environ, XDG_CONFIG_HOME=config)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([PROGRAM, *args], cwd=folder, env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=self.errors)
-        self.window = poll("the main window", lambda: (desktop.visible_windows(TITLE) or [None])[0])
-        poll("the window's frame", lambda: desktop.frame_extents(self.window))
+        super().__init__(folder, config, args=args)
 
     def result(self):
         """The result area's text, copied as a user copies it."""
@@ -52,18 +45,6 @@ class Start:
 
     def expect_result(self, what, wanted):
         poll_equal(what, self.result, lines(wanted))
-
-    def close(self):
-        run("wmctrl", "-i", "-c", str(self.window))
-        poll("the program ends", lambda: self.process.poll() is not None)
-        if self.process.returncode != 0:
-            self.errors.seek(0)
-            raise Failure(f"exit code {self.process.returncode}: {self.errors.read().decode(errors='replace')}")
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 def second_start(folder, config, *args):
